@@ -1,0 +1,58 @@
+// The 32-bit move word and the move list every generator fills.
+#pragma once
+#include <cstdint>
+
+using Move = uint32_t;
+
+enum Move_Type : uint8_t {
+    move_simple = 1,
+    move_capture = 2,
+    move_castling_queen = 3,
+    move_castling_king = 4,
+    move_taking_passage = 5,
+    move_promotion_knight = 12,
+    move_promotion_bishop = 13,
+    move_promotion_rook = 14,
+    move_promotion_queen = 15,
+    move_capture_promotion_knight = 22,
+    move_capture_promotion_bishop = 23,
+    move_capture_promotion_rook = 24,
+    move_capture_promotion_queen = 25,
+};
+
+constexpr Move Pack_Move(unsigned captured_kind, unsigned move_type, unsigned from_square,
+                         unsigned to_square, unsigned moving_kind) {
+    return captured_kind | (move_type << 6) | (from_square << 12) | (to_square << 18) |
+           (moving_kind << 24);
+}
+constexpr unsigned Captured_Kind(Move m) {
+    return m & 63;
+}
+constexpr unsigned Move_Type_Of(Move m) {
+    return (m >> 6) & 63;
+}
+constexpr unsigned From_Square(Move m) {
+    return (m >> 12) & 63;
+}
+constexpr unsigned To_Square(Move m) {
+    return (m >> 18) & 63;
+}
+constexpr unsigned Moving_Kind(Move m) {
+    return (m >> 24) & 63;
+}
+constexpr bool Is_Promotion(Move m) {
+    return Move_Type_Of(m) > 5;
+}
+
+// A list holds at most 255 moves; the generators stop before a piece whose moves might not fit.
+constexpr int MOVE_LIST_SIZE = 256;
+// Most entries a single piece can add (a queen's 27 targets).
+constexpr int MOVE_LIST_PIECE_ROOM = 27;
+constexpr int MOVE_LIST_FILL_LIMIT = 255 - MOVE_LIST_PIECE_ROOM;
+
+struct Move_List {
+    Move moves[MOVE_LIST_SIZE];
+    int32_t sort_values[MOVE_LIST_SIZE];
+    uint8_t capture_count;
+    uint8_t move_count;
+};

@@ -1,0 +1,161 @@
+#include "hash/transposition.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "uci/output.h"
+
+Hash_Entry *hash_table = nullptr;
+uint64_t hash_mask = 0;
+uint8_t search_age = 0;
+
+// The size the table counts per bucket, whatever the compiler makes of the record.
+constexpr uint64_t bucket_bytes = 24;
+
+void Hash_Release() {
+    delete[] hash_table;
+    hash_table = nullptr;
+    hash_mask = 0;
+}
+
+// Allocates the largest power-of-two bucket count that fits the megabytes.
+static void Hash_Allocate(uint64_t megabytes) {
+    const uint64_t target = megabytes * 1048576 / bucket_bytes;
+    uint64_t x = 2;
+    while (x <= target)
+        x *= 2;
+    const uint64_t count = x / 2;
+    if ((count & (count - 1)) != 0) {
+        // "ZASADA! size is not a power of two", in Windows-1251.
+        Out("\xC7\xC0\xD1\xC0\xC4\xC0! \xF0\xE0\xE7\xEC\xE5\xF0 \xED\xE5 \xE2\xE8\xE4\xE0 "
+            "\xF1\xF2\xE5\xEF\xE5\xED\xE8 \xE4\xE2\xF3\xF5 ");
+        Out_Unsigned(count);
+        Out("\n");
+    }
+    hash_mask = count - 1;
+    hash_table = new (std::nothrow) Hash_Entry[count]();
+    if (hash_table == nullptr) {
+        // "no memory", in Windows-1251.
+        Out("\xEF\xE0\xEC\xFF\xF2\xE8 \xED\xE5\xF2 ");
+        Out("\n");
+        std::exit(1);
+    }
+}
+
+void Hash_Init() {
+    Hash_Release();
+    Hash_Allocate(1);
+}
+
+void Hash_Resize(uint16_t megabytes) {
+    if (hash_table == nullptr) {
+        // "nothing to release", in Windows-1251.
+        Out("\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC \xED\xE5\xF7\xE5\xE3\xEE ");
+        Out("\n");
+        std::exit(1);
+    }
+    Hash_Release();
+    uint64_t m = megabytes;
+    if (m < 1)
+        m = 1;
+    if (m > 1024)
+        m = 1024;
+    Hash_Allocate(m);
+}
+
+void Hash_Clear() {
+    if (hash_table == nullptr)
+        return;
+    for (uint64_t b = 0; b <= hash_mask; ++b) {
+        hash_table[b].move_check = 0;
+        hash_table[b].score_check = 0;
+    }
+}
+
+void Hash_Store_Move(uint64_t bucket, uint32_t check, Move move, uint8_t depth) {
+    if (hash_table == nullptr)
+        return;
+    Hash_Entry &e = hash_table[bucket];
+    // Within one search a move gives way only to an equal or deeper one.
+    if (e.move_check != 0 && e.move_age == search_age && depth < e.move_depth)
+        return;
+    e.move_check = check;
+    e.move = move;
+    e.move_depth = depth;
+    e.move_age = search_age;
+}
+
+void Hash_Store_Score(uint64_t bucket, uint32_t check, int32_t score, uint8_t bound,
+                      uint8_t depth) {
+    if (hash_table == nullptr)
+        return;
+    Hash_Entry &e = hash_table[bucket];
+    // A score of this or the previous search gives way only to an equal or deeper one.
+    if (e.score_check != 0 && !(search_age > e.score_age + 1) && depth < e.score_depth)
+        return;
+    e.score_check = check;
+    e.score = score;
+    e.score_bound = bound;
+    e.score_depth = depth;
+    e.score_age = search_age;
+}
+
+void Hash_Store(const Move_List &list, uint8_t index, uint64_t key, int32_t score, uint8_t bound,
+                uint8_t depth, uint8_t ply) {
+    const uint8_t remaining = static_cast<uint8_t>(depth - ply);
+    Hash_Store_Move(Hash_Bucket(key), Hash_Check(key), list.moves[index], remaining);
+    Hash_Store_Score(Hash_Bucket(key), Hash_Check(key), score, bound, remaining);
+}
+
+// The score slot of the key's bucket when it is deep enough, else nullptr.
+static const Hash_Entry *Hash_Score_Slot(uint64_t key, uint8_t ply, uint8_t depth) {
+    if (hash_table == nullptr)
+        return nullptr;
+    const Hash_Entry &e = hash_table[Hash_Bucket(key)];
+    if (e.score_check != Hash_Check(key))
+        return nullptr;
+    if (static_cast<int>(e.score_depth) < static_cast<int>(depth) - static_cast<int>(ply))
+        return nullptr;
+    return &e;
+}
+
+int32_t Hash_Probe_White(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta) {
+    const Hash_Entry *e = Hash_Score_Slot(key, ply, depth);
+    if (e == nullptr)
+        return hash_miss;
+    if (e->score_bound == 2)
+        return e->score >= beta ? e->score : hash_miss;
+    return e->score < alpha ? e->score : hash_miss;
+}
+
+int32_t Hash_Probe_Black(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta) {
+    const Hash_Entry *e = Hash_Score_Slot(key, ply, depth);
+    if (e == nullptr)
+        return hash_miss;
+    if (e->score_bound == 2)
+        return e->score <= alpha ? e->score : hash_miss;
+    return e->score > beta ? e->score : hash_miss;
+}
+
+void Hash_Move_First(Move_List &list, uint64_t key) {
+    if (hash_table == nullptr)
+        return;
+    const Hash_Entry &e = hash_table[Hash_Bucket(key)];
+    if (e.move_check != Hash_Check(key))
+        return;
+    for (int i = 0; i < list.move_count; ++i) {
+        if (list.moves[i] != e.move)
+            continue;
+        if (i == 0)
+            return;
+        const Move move = list.moves[i];
+        const int32_t value = list.sort_values[i];
+        for (int j = i; j > 0; --j) {
+            list.moves[j] = list.moves[j - 1];
+            list.sort_values[j] = list.sort_values[j - 1];
+        }
+        list.moves[0] = move;
+        list.sort_values[0] = value;
+        return;
+    }
+}

@@ -1,0 +1,42 @@
+// The transposition table: per bucket a best-move slot and a score slot with their own rules.
+#pragma once
+#include <cstdint>
+
+#include "board/move.h"
+
+struct Hash_Entry {
+    uint32_t move_check;
+    Move move;
+    uint8_t move_depth;
+    uint8_t move_age;
+    uint32_t score_check;
+    int32_t score;
+    uint8_t score_bound;
+    uint8_t score_depth;
+    uint8_t score_age;
+};
+
+constexpr int32_t hash_miss = -1000000000;
+
+extern Hash_Entry *hash_table;
+extern uint64_t hash_mask;
+extern uint8_t search_age;
+
+void Hash_Init();
+void Hash_Resize(uint16_t megabytes);
+void Hash_Clear();
+void Hash_Release();
+void Hash_Store(const Move_List &list, uint8_t index, uint64_t key, int32_t score, uint8_t bound,
+                uint8_t depth, uint8_t ply);
+void Hash_Store_Move(uint64_t bucket, uint32_t check, Move move, uint8_t depth);
+void Hash_Store_Score(uint64_t bucket, uint32_t check, int32_t score, uint8_t bound, uint8_t depth);
+int32_t Hash_Probe_White(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
+int32_t Hash_Probe_Black(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
+void Hash_Move_First(Move_List &list, uint64_t key);
+
+inline uint64_t Hash_Bucket(uint64_t key) {
+    return (key & 0xFFFFFFFFULL) & (hash_mask & 0xFFFFFFFFULL);
+}
+inline uint32_t Hash_Check(uint64_t key) {
+    return static_cast<uint32_t>(key >> 32);
+}

@@ -1,0 +1,306 @@
+#include "make/make_move.h"
+
+#include "board/hash_keys.h"
+#include "movegen/side_rules.h"
+
+namespace {
+
+// Rights of the side S (own) and of its opponent as they stood before the move.
+template <int S> inline uint8_t Undo_Long(const Undo_Record &u) {
+    return S == WHITE ? u.castling_Q : u.castling_q;
+}
+template <int S> inline uint8_t Undo_Short(const Undo_Record &u) {
+    return S == WHITE ? u.castling_K : u.castling_k;
+}
+
+// The piece sets of side S: lifting a piece from s and landing it on s are the same toggle.
+template <int S> inline void Toggle_Own(Board_Position &p, unsigned s) {
+    using F = Side_Fields<S>;
+    F::own_all(p) ^= single_bit[s];
+    F::own_piece(p)[F::own_name(p)[s]] ^= single_bit[s];
+}
+template <int S> inline void Toggle_Opp(Board_Position &p, unsigned s) {
+    using F = Side_Fields<S>;
+    F::opp_all(p) ^= single_bit[s];
+    F::opp_piece(p)[F::opp_name(p)[s]] ^= single_bit[s];
+}
+
+inline uint16_t Add16(uint16_t a, int b) {
+    return static_cast<uint16_t>(a + b);
+}
+
+template <int S>
+void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Record &undo) {
+    using F = Side_Fields<S>;
+    using O = Side_Rules<1 - S>;
+    using R = Side_Rules<S>;
+    const Move m = list.moves[index];
+    const unsigned f = From_Square(m), t = To_Square(m), T = Move_Type_Of(m), c = Captured_Kind(m);
+    uint8_t *own_name = F::own_name(p);
+    uint8_t *opp_name = F::opp_name(p);
+
+    // 1. Save what unmake cannot work out.
+    undo = {p.taking_passage_yes, p.taking_passage_x, p.taking_passage_y, p.castling_Q,
+            p.castling_K,         p.castling_q,       p.castling_k};
+    // 2. The side changes; en passant lasts one move.
+    p.taking_passage_yes = 0;
+    p.colour_move = S == WHITE ? 0 : 1;
+
+    // 3. The move itself.
+    switch (T) {
+    case move_simple: {
+        Toggle_Own<S>(p, f);
+        own_name[t] = own_name[f];
+        own_name[f] = 0;
+        Toggle_Own<S>(p, t);
+        const uint8_t kind = own_name[t];
+        if (kind == PAWN && static_cast<int>(t) - static_cast<int>(f) == 2 * R::push) {
+            p.taking_passage_yes = 1;
+            p.taking_passage_x = static_cast<uint8_t>((f + R::push) % 8);
+            p.taking_passage_y = static_cast<uint8_t>((f + R::push) / 8);
+        } else if (kind == KING) {
+            F::own_castling_long(p) = 0;
+            F::own_castling_short(p) = 0;
+        } else if (kind == ROOK) {
+            if (f == R::rook_long) {
+                F::own_castling_long(p) = 0;
+            } else if (f == R::rook_short) {
+                F::own_castling_short(p) = 0;
+            }
+        }
+        break;
+    }
+    case move_capture: {
+        Toggle_Own<S>(p, f);
+        Toggle_Opp<S>(p, t);
+        F::opp_material(p) = Add16(F::opp_material(p), -material_value[opp_name[t]]);
+        opp_name[t] = 0;
+        own_name[t] = own_name[f];
+        own_name[f] = 0;
+        Toggle_Own<S>(p, t);
+        const uint8_t kind = own_name[t];
+        if (kind == KING) {
+            F::own_castling_long(p) = 0;
+            F::own_castling_short(p) = 0;
+        } else if (kind == ROOK) {
+            if (f == R::rook_long)
+                F::own_castling_long(p) = 0;
+            if (f == R::rook_short)
+                F::own_castling_short(p) = 0;
+        }
+        if (c == ROOK && t == O::rook_long)
+            F::opp_castling_long(p) = 0;
+        if (c == ROOK && t == O::rook_short)
+            F::opp_castling_short(p) = 0;
+        break;
+    }
+    case move_castling_queen:
+    case move_castling_king: {
+        const unsigned rook_from = T == move_castling_queen ? R::rook_long : R::rook_short;
+        const unsigned rook_to = T == move_castling_queen ? R::long_d : R::short_f;
+        Toggle_Own<S>(p, f);
+        own_name[t] = own_name[f];
+        own_name[f] = 0;
+        Toggle_Own<S>(p, rook_from);
+        own_name[rook_to] = own_name[rook_from];
+        own_name[rook_from] = 0;
+        Toggle_Own<S>(p, t);
+        Toggle_Own<S>(p, rook_to);
+        F::own_castling_long(p) = 0;
+        F::own_castling_short(p) = 0;
+        break;
+    }
+    case move_taking_passage: {
+        const unsigned taken = t + R::passage_taken;
+        Toggle_Own<S>(p, f);
+        own_name[t] = own_name[f];
+        own_name[f] = 0;
+        Toggle_Opp<S>(p, taken);
+        F::opp_material(p) = Add16(F::opp_material(p), -100);
+        opp_name[taken] = 0;
+        Toggle_Own<S>(p, t);
+        break;
+    }
+    case move_promotion_knight:
+    case move_promotion_bishop:
+    case move_promotion_rook:
+    case move_promotion_queen:
+        Toggle_Own<S>(p, f);
+        own_name[t] = static_cast<uint8_t>(T - 10);
+        own_name[f] = 0;
+        F::own_material(p) = Add16(F::own_material(p), material_value[T - 10] - 100);
+        Toggle_Own<S>(p, t);
+        break;
+    case move_capture_promotion_knight:
+    case move_capture_promotion_bishop:
+    case move_capture_promotion_rook:
+    case move_capture_promotion_queen:
+        Toggle_Own<S>(p, f);
+        Toggle_Opp<S>(p, t);
+        F::own_material(p) = Add16(F::own_material(p), material_value[T - 20] - 100);
+        F::opp_material(p) = Add16(F::opp_material(p), -material_value[opp_name[t]]);
+        own_name[t] = static_cast<uint8_t>(T - 20);
+        opp_name[t] = 0;
+        own_name[f] = 0;
+        Toggle_Own<S>(p, t);
+        if (c == ROOK && t == O::rook_long)
+            F::opp_castling_long(p) = 0;
+        if (c == ROOK && t == O::rook_short)
+            F::opp_castling_short(p) = 0;
+        break;
+    default:
+        // A type no generator makes changes only the side and en passant.
+        return;
+    }
+    // 4.
+    p.all_piece = p.all_white_piece | p.all_black_piece;
+}
+
+template <int S>
+void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &list, uint8_t index) {
+    using F = Side_Fields<S>;
+    using O = Side_Rules<1 - S>;
+    using R = Side_Rules<S>;
+    const Move m = list.moves[index];
+    const unsigned f = From_Square(m), t = To_Square(m), T = Move_Type_Of(m), c = Captured_Kind(m);
+    uint8_t *own_name = F::own_name(p);
+    uint8_t *opp_name = F::opp_name(p);
+
+    // 1. Side and en passant flag back; the rights follow from the move, read while the piece is on
+    // t.
+    p.taking_passage_yes = undo.taking_passage_yes;
+    p.colour_move = S == WHITE ? 1 : 0;
+
+    // 2. The move taken back.
+    switch (T) {
+    case move_simple: {
+        const uint8_t kind = own_name[t];
+        if (kind == PAWN && static_cast<int>(t) - static_cast<int>(f) == 2 * R::push) {
+            p.taking_passage_x = undo.taking_passage_x;
+            p.taking_passage_y = undo.taking_passage_y;
+            p.taking_passage_yes = undo.taking_passage_yes;
+        } else if (kind == KING) {
+            F::own_castling_long(p) = Undo_Long<S>(undo);
+            F::own_castling_short(p) = Undo_Short<S>(undo);
+        } else if (kind == ROOK) {
+            if (f == R::rook_long) {
+                F::own_castling_long(p) = Undo_Long<S>(undo);
+            } else if (f == R::rook_short) {
+                F::own_castling_short(p) = Undo_Short<S>(undo);
+            }
+        }
+        Toggle_Own<S>(p, t);
+        own_name[f] = own_name[t];
+        own_name[t] = 0;
+        Toggle_Own<S>(p, f);
+        break;
+    }
+    case move_capture: {
+        const uint8_t kind = own_name[t];
+        if (kind == KING) {
+            F::own_castling_long(p) = Undo_Long<S>(undo);
+            F::own_castling_short(p) = Undo_Short<S>(undo);
+        } else if (kind == ROOK) {
+            if (f == R::rook_long)
+                F::own_castling_long(p) = Undo_Long<S>(undo);
+            if (f == R::rook_short)
+                F::own_castling_short(p) = Undo_Short<S>(undo);
+        }
+        if (c == ROOK && t == O::rook_long)
+            F::opp_castling_long(p) = Undo_Long<1 - S>(undo);
+        if (c == ROOK && t == O::rook_short)
+            F::opp_castling_short(p) = Undo_Short<1 - S>(undo);
+        Toggle_Own<S>(p, t);
+        own_name[f] = own_name[t];
+        opp_name[t] = static_cast<uint8_t>(c);
+        own_name[t] = 0;
+        F::opp_material(p) = Add16(F::opp_material(p), material_value[c]);
+        F::own_all(p) ^= single_bit[f];
+        F::opp_all(p) ^= single_bit[t];
+        F::own_piece(p)[own_name[f]] ^= single_bit[f];
+        F::opp_piece(p)[c] ^= single_bit[t];
+        break;
+    }
+    case move_castling_queen:
+    case move_castling_king: {
+        const unsigned rook_home = T == move_castling_queen ? R::rook_long : R::rook_short;
+        const unsigned rook_now = T == move_castling_queen ? R::long_d : R::short_f;
+        F::own_castling_long(p) = Undo_Long<S>(undo);
+        F::own_castling_short(p) = Undo_Short<S>(undo);
+        Toggle_Own<S>(p, t);
+        own_name[f] = own_name[t];
+        own_name[t] = 0;
+        Toggle_Own<S>(p, rook_now);
+        own_name[rook_home] = own_name[rook_now];
+        own_name[rook_now] = 0;
+        Toggle_Own<S>(p, f);
+        Toggle_Own<S>(p, rook_home);
+        break;
+    }
+    case move_taking_passage: {
+        const unsigned taken = t + R::passage_taken;
+        Toggle_Own<S>(p, t);
+        own_name[f] = own_name[t];
+        opp_name[taken] = static_cast<uint8_t>(c);
+        own_name[t] = 0;
+        F::opp_material(p) = Add16(F::opp_material(p), 100);
+        F::own_all(p) ^= single_bit[f];
+        F::opp_all(p) ^= single_bit[taken];
+        F::own_piece(p)[own_name[f]] ^= single_bit[f];
+        F::opp_piece(p)[c] ^= single_bit[taken];
+        break;
+    }
+    case move_promotion_knight:
+    case move_promotion_bishop:
+    case move_promotion_rook:
+    case move_promotion_queen:
+        Toggle_Own<S>(p, t);
+        F::own_material(p) = Add16(F::own_material(p), 100 - material_value[own_name[t]]);
+        own_name[f] = PAWN;
+        own_name[t] = 0;
+        Toggle_Own<S>(p, f);
+        break;
+    case move_capture_promotion_knight:
+    case move_capture_promotion_bishop:
+    case move_capture_promotion_rook:
+    case move_capture_promotion_queen:
+        if (c == ROOK && t == O::rook_long)
+            F::opp_castling_long(p) = Undo_Long<1 - S>(undo);
+        if (c == ROOK && t == O::rook_short)
+            F::opp_castling_short(p) = Undo_Short<1 - S>(undo);
+        Toggle_Own<S>(p, t);
+        F::own_material(p) = Add16(F::own_material(p), 100 - material_value[own_name[t]]);
+        F::opp_material(p) = Add16(F::opp_material(p), material_value[c]);
+        own_name[f] = PAWN;
+        opp_name[t] = static_cast<uint8_t>(c);
+        own_name[t] = 0;
+        F::own_all(p) ^= single_bit[f];
+        F::opp_all(p) ^= single_bit[t];
+        F::own_piece(p)[PAWN] ^= single_bit[f];
+        F::opp_piece(p)[c] ^= single_bit[t];
+        break;
+    default:
+        return;
+    }
+    // 3.
+    p.all_piece = p.all_white_piece | p.all_black_piece;
+}
+
+} // namespace
+
+void Make_Move_White(Board_Position &bitboard, const Move_List &list, uint8_t index,
+                     Undo_Record &undo) {
+    Make_Move<WHITE>(bitboard, list, index, undo);
+}
+void Make_Move_Black(Board_Position &bitboard, const Move_List &list, uint8_t index,
+                     Undo_Record &undo) {
+    Make_Move<BLACK>(bitboard, list, index, undo);
+}
+void Unmake_Move_White(Board_Position &bitboard, const Undo_Record &undo, const Move_List &list,
+                       uint8_t index) {
+    Unmake_Move<WHITE>(bitboard, undo, list, index);
+}
+void Unmake_Move_Black(Board_Position &bitboard, const Undo_Record &undo, const Move_List &list,
+                       uint8_t index) {
+    Unmake_Move<BLACK>(bitboard, undo, list, index);
+}

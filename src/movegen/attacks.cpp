@@ -1,0 +1,134 @@
+#include "movegen/movegen.h"
+#include "movegen/tables.h"
+
+namespace {
+
+// Kind of the nearest piece on a ray when it is an enemy of kind a or b, else 0.
+template <bool Forward>
+inline uint8_t Ray_Attacker(const Square_Table &ray, unsigned s, uint64_t occ, uint64_t enemy,
+                            const uint8_t *enemy_name, uint8_t a, uint8_t b) {
+    const uint64_t blockers = ray[s] & occ;
+    if (blockers == 0)
+        return 0;
+    const unsigned nearest = Forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
+    if ((enemy & single_bit[nearest]) == 0)
+        return 0;
+    const uint8_t kind = enemy_name[nearest];
+    return (kind == a || kind == b) ? kind : 0;
+}
+
+// Kind of the first enemy piece of the given kind on a leaper's target set, else 0.
+inline uint8_t Leaper_Attacker(uint64_t hits, const uint8_t *enemy_name, uint8_t kind) {
+    for (; hits != 0; hits &= hits - 1)
+        if (enemy_name[Bit_Scan_Forward(hits)] == kind)
+            return kind;
+    return 0;
+}
+
+// Attacks on the king of side S; steps numbered as the walk runs.
+template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
+    using F = Side_Fields<S>;
+    const uint64_t king = F::own_piece(bitboard)[KING];
+    // A position without this king has nothing to attack.
+    if (king == 0)
+        return 0;
+    const unsigned k = Bit_Scan_Forward(king);
+    const uint64_t occ = bitboard.all_piece;
+    const uint64_t enemy = F::opp_all(bitboard);
+    const uint8_t *name = F::opp_name(bitboard);
+    uint8_t a;
+    // 1. Rook lines: north, west, south, east.
+    if ((a = Ray_Attacker<true>(ray_north, k, occ, enemy, name, ROOK, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<false>(ray_west, k, occ, enemy, name, ROOK, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<false>(ray_south, k, occ, enemy, name, ROOK, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<true>(ray_east, k, occ, enemy, name, ROOK, QUEEN)))
+        return a;
+    // 2. Diagonals: north-east, north-west, south-west, south-east.
+    if ((a = Ray_Attacker<true>(ray_north_east, k, occ, enemy, name, BISHOP, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<true>(ray_north_west, k, occ, enemy, name, BISHOP, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<false>(ray_south_west, k, occ, enemy, name, BISHOP, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<false>(ray_south_east, k, occ, enemy, name, BISHOP, QUEEN)))
+        return a;
+    // 3-4. Knights and the enemy king.
+    if ((a = Leaper_Attacker(knight_attacks[k] & enemy, name, KNIGHT)))
+        return a;
+    if ((a = Leaper_Attacker(king_attacks[k] & enemy, name, KING)))
+        return a;
+    // 5. Pawns, only on squares that exist.
+    if constexpr (S == WHITE) {
+        if (k < 56 && k % 8 != 0 && name[k + 7] == PAWN)
+            return PAWN;
+        if (k < 56 && k % 8 != 7 && name[k + 9] == PAWN)
+            return PAWN;
+    } else {
+        if (k >= 8 && k % 8 != 7 && name[k - 7] == PAWN)
+            return PAWN;
+        if (k >= 8 && k % 8 != 0 && name[k - 9] == PAWN)
+            return PAWN;
+    }
+    return 0;
+}
+
+} // namespace
+
+uint8_t White_King_Attacked(const Board_Position &bitboard) {
+    return King_Attacked<WHITE>(bitboard);
+}
+
+uint8_t Black_King_Attacked(const Board_Position &bitboard) {
+    return King_Attacked<BLACK>(bitboard);
+}
+
+uint8_t Square_Attacked_By_Black(const Board_Position &bitboard, unsigned s) {
+    const uint64_t occ = bitboard.all_piece, enemy = bitboard.all_black_piece;
+    const uint8_t *name = bitboard.black_name_from_coord;
+    uint8_t a;
+    // Rank 1 square: nothing lies south of it, and s + 7, s + 9 exist for c1 to g1.
+    if ((a = Ray_Attacker<true>(ray_north, s, occ, enemy, name, ROOK, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<false>(ray_west, s, occ, enemy, name, ROOK, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<true>(ray_east, s, occ, enemy, name, ROOK, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<true>(ray_north_east, s, occ, enemy, name, BISHOP, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<true>(ray_north_west, s, occ, enemy, name, BISHOP, QUEEN)))
+        return a;
+    if ((a = Leaper_Attacker(knight_attacks[s] & enemy, name, KNIGHT)))
+        return a;
+    if ((a = Leaper_Attacker(king_attacks[s] & enemy, name, KING)))
+        return a;
+    if (name[s + 7] == PAWN || name[s + 9] == PAWN)
+        return PAWN;
+    return 0;
+}
+
+uint8_t Square_Attacked_By_White(const Board_Position &bitboard, unsigned s) {
+    const uint64_t occ = bitboard.all_piece, enemy = bitboard.all_white_piece;
+    const uint8_t *name = bitboard.white_name_from_coord;
+    uint8_t a;
+    // Rank 8 square: nothing lies north of it, and s - 7, s - 9 exist for c8 to g8.
+    if ((a = Ray_Attacker<false>(ray_west, s, occ, enemy, name, ROOK, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<false>(ray_south, s, occ, enemy, name, ROOK, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<true>(ray_east, s, occ, enemy, name, ROOK, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<false>(ray_south_west, s, occ, enemy, name, BISHOP, QUEEN)))
+        return a;
+    if ((a = Ray_Attacker<false>(ray_south_east, s, occ, enemy, name, BISHOP, QUEEN)))
+        return a;
+    if ((a = Leaper_Attacker(knight_attacks[s] & enemy, name, KNIGHT)))
+        return a;
+    if ((a = Leaper_Attacker(king_attacks[s] & enemy, name, KING)))
+        return a;
+    if (name[s - 7] == PAWN || name[s - 9] == PAWN)
+        return PAWN;
+    return 0;
+}

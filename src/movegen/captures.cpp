@@ -1,0 +1,132 @@
+#include "board/move.h"
+#include "movegen/movegen.h"
+#include "movegen/side_rules.h"
+
+namespace {
+
+// Appends a capture on the nearest piece of a ray when it belongs to the opponent.
+template <bool Forward>
+inline void Ray_Capture(Move_List &list, int &n, const Square_Table &ray, unsigned s, uint64_t occ,
+                        uint64_t targets, const uint8_t *opp_name, unsigned kind) {
+    const uint64_t blockers = ray[s] & occ;
+    if (blockers == 0)
+        return;
+    const unsigned b = Forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
+    if ((targets & single_bit[b]) == 0)
+        return;
+    const unsigned c = opp_name[b];
+    list.moves[n] = Pack_Move(c, move_capture, s, b, kind);
+    list.sort_values[n] = static_cast<int32_t>(10 * c - kind);
+    ++n;
+}
+
+// Appends a capture on every opponent piece of a leaper's target set.
+inline void Leaper_Captures(Move_List &list, int &n, uint64_t hits, unsigned s,
+                            const uint8_t *opp_name, unsigned kind) {
+    for (; hits != 0; hits &= hits - 1) {
+        const unsigned t = Bit_Scan_Forward(hits);
+        const unsigned c = opp_name[t];
+        list.moves[n] = Pack_Move(c, move_capture, s, t, kind);
+        list.sort_values[n] = static_cast<int32_t>(10 * c - kind);
+        ++n;
+    }
+}
+
+// The four promotions of one pawn move: queen, rook, bishop, knight; sort value = move type.
+inline void Promotions(Move_List &list, int &n, unsigned c, unsigned first_type, unsigned s,
+                       unsigned t) {
+    for (unsigned type = first_type; type > first_type - 4; --type) {
+        list.moves[n] = Pack_Move(c, type, s, t, PAWN);
+        list.sort_values[n] = static_cast<int32_t>(type);
+        ++n;
+    }
+}
+
+template <int S> void Generate_Captures(Move_List &list, const Board_Position &bitboard) {
+    using F = Side_Fields<S>;
+    using R = Side_Rules<S>;
+    const uint64_t *own = F::own_piece(bitboard);
+    const uint8_t *opp_name = F::opp_name(bitboard);
+    const uint64_t targets = F::opp_all(bitboard);
+    const uint64_t occ = bitboard.all_piece;
+    int n = 0;
+
+    // 1. Pawns: promotions or captures, then en passant.
+    for (uint64_t set = own[PAWN]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
+        const unsigned s = Bit_Scan_Forward(set);
+        if (s >= R::promotion_low && s < R::promotion_low + 8) {
+            const unsigned push = s + R::push;
+            if ((occ & single_bit[push]) == 0)
+                Promotions(list, n, 0, move_promotion_queen, s, push);
+            for (uint64_t hits = R::pawn_attacks[s] & targets; hits != 0; hits &= hits - 1) {
+                const unsigned t = Bit_Scan_Forward(hits);
+                Promotions(list, n, opp_name[t], move_capture_promotion_queen, s, t);
+            }
+        } else {
+            Leaper_Captures(list, n, R::pawn_attacks[s] & targets, s, opp_name, PAWN);
+        }
+        if (bitboard.taking_passage_yes == 1 && s >= R::passage_low && s < R::passage_low + 8) {
+            const unsigned e = bitboard.taking_passage_y * 8u + bitboard.taking_passage_x;
+            if (e == s + R::passage_first && s % 8 != R::passage_first_edge) {
+                list.moves[n] =
+                    Pack_Move(opp_name[e + R::passage_taken], move_taking_passage, s, e, PAWN);
+                list.sort_values[n++] = 5;
+            }
+            if (e == s + R::passage_second && s % 8 != R::passage_second_edge) {
+                list.moves[n] =
+                    Pack_Move(opp_name[e + R::passage_taken], move_taking_passage, s, e, PAWN);
+                list.sort_values[n++] = 5;
+            }
+        }
+    }
+    // 2. Knights.
+    for (uint64_t set = own[KNIGHT]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
+        const unsigned s = Bit_Scan_Forward(set);
+        Leaper_Captures(list, n, knight_attacks[s] & targets, s, opp_name, KNIGHT);
+    }
+    // 3. Bishops: north-east, north-west, south-west, south-east.
+    for (uint64_t set = own[BISHOP]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
+        const unsigned s = Bit_Scan_Forward(set);
+        Ray_Capture<true>(list, n, ray_north_east, s, occ, targets, opp_name, BISHOP);
+        Ray_Capture<true>(list, n, ray_north_west, s, occ, targets, opp_name, BISHOP);
+        Ray_Capture<false>(list, n, ray_south_west, s, occ, targets, opp_name, BISHOP);
+        Ray_Capture<false>(list, n, ray_south_east, s, occ, targets, opp_name, BISHOP);
+    }
+    // 4. Rooks: north, west, south, east.
+    for (uint64_t set = own[ROOK]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
+        const unsigned s = Bit_Scan_Forward(set);
+        Ray_Capture<true>(list, n, ray_north, s, occ, targets, opp_name, ROOK);
+        Ray_Capture<false>(list, n, ray_west, s, occ, targets, opp_name, ROOK);
+        Ray_Capture<false>(list, n, ray_south, s, occ, targets, opp_name, ROOK);
+        Ray_Capture<true>(list, n, ray_east, s, occ, targets, opp_name, ROOK);
+    }
+    // 5. Queens: the rook lines, then the diagonals.
+    for (uint64_t set = own[QUEEN]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
+        const unsigned s = Bit_Scan_Forward(set);
+        Ray_Capture<true>(list, n, ray_north, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<false>(list, n, ray_west, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<false>(list, n, ray_south, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<true>(list, n, ray_east, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<true>(list, n, ray_north_east, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<true>(list, n, ray_north_west, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<false>(list, n, ray_south_west, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<false>(list, n, ray_south_east, s, occ, targets, opp_name, QUEEN);
+    }
+    // 6. King: only the lowest square of the king set.
+    if (own[KING] != 0 && n <= MOVE_LIST_FILL_LIMIT) {
+        const unsigned k = Bit_Scan_Forward(own[KING]);
+        Leaper_Captures(list, n, king_attacks[k] & targets, k, opp_name, KING);
+    }
+    // 7. The whole list so far is the capture section.
+    list.capture_count = list.move_count = static_cast<uint8_t>(n);
+}
+
+} // namespace
+
+void Generate_Captures_White(Move_List &list, const Board_Position &bitboard) {
+    Generate_Captures<WHITE>(list, bitboard);
+}
+
+void Generate_Captures_Black(Move_List &list, const Board_Position &bitboard) {
+    Generate_Captures<BLACK>(list, bitboard);
+}

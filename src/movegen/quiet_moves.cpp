@@ -1,0 +1,149 @@
+#include "board/move.h"
+#include "movegen/movegen.h"
+#include "movegen/side_rules.h"
+
+void Add_Move(Move_List &list, unsigned captured_kind, unsigned move_type, unsigned from_square,
+              unsigned to_square, unsigned moving_kind) {
+    list.moves[list.move_count] =
+        Pack_Move(captured_kind, move_type, from_square, to_square, moving_kind);
+    list.sort_values[list.move_count] = static_cast<int32_t>(move_type);
+    ++list.move_count;
+}
+
+namespace {
+
+// Appends a quiet move to every square of the set, lowest first.
+inline void Quiet_Targets(Move_List &list, int &n, uint64_t targets, unsigned s, unsigned kind) {
+    for (; targets != 0; targets &= targets - 1) {
+        list.moves[n] = Pack_Move(0, move_simple, s, Bit_Scan_Forward(targets), kind);
+        list.sort_values[n] = 0;
+        ++n;
+    }
+}
+
+// The empty squares of a ray up to its nearest piece.
+template <bool Forward>
+inline uint64_t Ray_Empty(const Square_Table &ray, unsigned s, uint64_t occ) {
+    const uint64_t blockers = ray[s] & occ;
+    if (blockers == 0)
+        return ray[s];
+    const unsigned b = Forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
+    return ray[s] ^ ray[b] ^ single_bit[b];
+}
+
+template <int S>
+inline uint8_t Castling_Square_Attacked(const Board_Position &bitboard, unsigned s) {
+    if constexpr (S == WHITE) {
+        return Square_Attacked_By_Black(bitboard, s);
+    } else {
+        return Square_Attacked_By_White(bitboard, s);
+    }
+}
+
+template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitboard) {
+    using F = Side_Fields<S>;
+    using R = Side_Rules<S>;
+    const uint64_t *own = F::own_piece(bitboard);
+    const uint64_t occ = bitboard.all_piece;
+    const uint64_t empty = ~occ;
+    const uint8_t castle_long = S == WHITE ? bitboard.castling_Q : bitboard.castling_q;
+    const uint8_t castle_short = S == WHITE ? bitboard.castling_K : bitboard.castling_k;
+    int n = list.move_count;
+
+    // 1-3. King steps, then castling on the queen side and on the king side.
+    if (own[KING] != 0 && n <= MOVE_LIST_FILL_LIMIT) {
+        const unsigned k = Bit_Scan_Forward(own[KING]);
+        Quiet_Targets(list, n, king_attacks[k] & empty, k, KING);
+        list.move_count = static_cast<uint8_t>(n);
+        if (castle_long != 0 &&
+            (occ & (single_bit[R::long_b] | single_bit[R::long_c] | single_bit[R::long_d])) == 0 &&
+            Castling_Square_Attacked<S>(bitboard, R::long_c) == 0 &&
+            Castling_Square_Attacked<S>(bitboard, R::long_d) == 0 &&
+            Castling_Square_Attacked<S>(bitboard, R::king_home) == 0) {
+            Add_Move(list, 0, move_castling_queen, k, R::long_c, KING);
+        }
+        if (castle_short != 0 && (occ & (single_bit[R::short_f] | single_bit[R::short_g])) == 0 &&
+            Castling_Square_Attacked<S>(bitboard, R::king_home) == 0 &&
+            Castling_Square_Attacked<S>(bitboard, R::short_f) == 0 &&
+            Castling_Square_Attacked<S>(bitboard, R::short_g) == 0) {
+            Add_Move(list, 0, move_castling_king, k, R::short_g, KING);
+        }
+        n = list.move_count;
+    }
+    // 4. Queens: north, west, south, east, north-east, north-west, south-west, south-east.
+    for (uint64_t set = own[QUEEN]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
+        const unsigned s = Bit_Scan_Forward(set);
+        Quiet_Targets(list, n, Ray_Empty<true>(ray_north, s, occ), s, QUEEN);
+        Quiet_Targets(list, n, Ray_Empty<false>(ray_west, s, occ), s, QUEEN);
+        Quiet_Targets(list, n, Ray_Empty<false>(ray_south, s, occ), s, QUEEN);
+        Quiet_Targets(list, n, Ray_Empty<true>(ray_east, s, occ), s, QUEEN);
+        Quiet_Targets(list, n, Ray_Empty<true>(ray_north_east, s, occ), s, QUEEN);
+        Quiet_Targets(list, n, Ray_Empty<true>(ray_north_west, s, occ), s, QUEEN);
+        Quiet_Targets(list, n, Ray_Empty<false>(ray_south_west, s, occ), s, QUEEN);
+        Quiet_Targets(list, n, Ray_Empty<false>(ray_south_east, s, occ), s, QUEEN);
+    }
+    // 5. Rooks: north, west, south, east.
+    for (uint64_t set = own[ROOK]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
+        const unsigned s = Bit_Scan_Forward(set);
+        Quiet_Targets(list, n, Ray_Empty<true>(ray_north, s, occ), s, ROOK);
+        Quiet_Targets(list, n, Ray_Empty<false>(ray_west, s, occ), s, ROOK);
+        Quiet_Targets(list, n, Ray_Empty<false>(ray_south, s, occ), s, ROOK);
+        Quiet_Targets(list, n, Ray_Empty<true>(ray_east, s, occ), s, ROOK);
+    }
+    // 6. Bishops: north-east, north-west, south-west, south-east.
+    for (uint64_t set = own[BISHOP]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
+        const unsigned s = Bit_Scan_Forward(set);
+        Quiet_Targets(list, n, Ray_Empty<true>(ray_north_east, s, occ), s, BISHOP);
+        Quiet_Targets(list, n, Ray_Empty<true>(ray_north_west, s, occ), s, BISHOP);
+        Quiet_Targets(list, n, Ray_Empty<false>(ray_south_west, s, occ), s, BISHOP);
+        Quiet_Targets(list, n, Ray_Empty<false>(ray_south_east, s, occ), s, BISHOP);
+    }
+    // 7. Knights.
+    for (uint64_t set = own[KNIGHT]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
+        const unsigned s = Bit_Scan_Forward(set);
+        Quiet_Targets(list, n, knight_attacks[s] & empty, s, KNIGHT);
+    }
+    // 8. Pawns off the promotion rank: White single push then double push, Black the reverse.
+    for (uint64_t set = own[PAWN]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
+        const unsigned s = Bit_Scan_Forward(set);
+        const bool may_push = S == WHITE ? s < R::promotion_low : s >= R::promotion_low + 8;
+        if (!may_push)
+            continue;
+        const unsigned single = s + R::push;
+        if ((occ & single_bit[single]) != 0)
+            continue;
+        const bool may_double = s >= R::double_low && s < R::double_low + 8 &&
+                                (occ & single_bit[single + R::push]) == 0;
+        if constexpr (S == WHITE) {
+            Quiet_Targets(list, n, single_bit[single], s, PAWN);
+            if (may_double)
+                Quiet_Targets(list, n, single_bit[single + R::push], s, PAWN);
+        } else {
+            if (may_double)
+                Quiet_Targets(list, n, single_bit[single + R::push], s, PAWN);
+            Quiet_Targets(list, n, single_bit[single], s, PAWN);
+        }
+    }
+    // 9.
+    list.move_count = static_cast<uint8_t>(n);
+}
+
+} // namespace
+
+void Generate_Quiet_White(Move_List &list, const Board_Position &bitboard) {
+    Generate_Quiet<WHITE>(list, bitboard);
+}
+
+void Generate_Quiet_Black(Move_List &list, const Board_Position &bitboard) {
+    Generate_Quiet<BLACK>(list, bitboard);
+}
+
+void Generate_All_Moves(Move_List &list, const Board_Position &bitboard) {
+    if (bitboard.colour_move == 1) {
+        Generate_Captures_White(list, bitboard);
+        Generate_Quiet_White(list, bitboard);
+    } else {
+        Generate_Captures_Black(list, bitboard);
+        Generate_Quiet_Black(list, bitboard);
+    }
+}

@@ -1,0 +1,3 @@
+#include "search/search.h"
+
+void Iterative_Deepening(Board_Position &, const Search_Limits &) {}

@@ -1,0 +1,70 @@
+#include <cstring>
+
+#include "hash/transposition.h"
+#include "search/search.h"
+#include "uci/uci.h"
+
+static char token_buffer[LINE_BUFFER_SIZE];
+
+// Next blank-separated token of the buffer, or nullptr at its end.
+static char *Next_Token(char *&cursor) {
+    while (*cursor == ' ')
+        ++cursor;
+    if (*cursor == '\0')
+        return nullptr;
+    char *token = cursor;
+    while (*cursor != '\0' && *cursor != ' ')
+        ++cursor;
+    if (*cursor == ' ')
+        *cursor++ = '\0';
+    return token;
+}
+
+void Uci_Go(Board_Position &bitboard) {
+    // 1. Defaults.
+    Search_Limits limits = {255, 255, 0, -1.0, -1.0, 0.0, 0.0, -1.0};
+
+    // 2-3. The keywords; a keyword without its value keeps the default.
+    std::memcpy(token_buffer, line_buffer, sizeof token_buffer);
+    char *cursor = token_buffer;
+    Next_Token(cursor);
+    while (char *token = Next_Token(cursor)) {
+        double *seconds = nullptr;
+        if (std::strcmp(token, "infinite") == 0) {
+            limits.infinite = 1;
+            continue;
+        }
+        if (std::strcmp(token, "wtime") == 0)
+            seconds = &limits.wtime;
+        if (std::strcmp(token, "btime") == 0)
+            seconds = &limits.btime;
+        if (std::strcmp(token, "winc") == 0)
+            seconds = &limits.winc;
+        if (std::strcmp(token, "binc") == 0)
+            seconds = &limits.binc;
+        if (std::strcmp(token, "movetime") == 0)
+            seconds = &limits.movetime;
+        const bool depth = std::strcmp(token, "depth") == 0;
+        const bool movestogo = std::strcmp(token, "movestogo") == 0;
+        if (seconds == nullptr && !depth && !movestogo)
+            continue;
+        const char *value = Next_Token(cursor);
+        if (value == nullptr)
+            break;
+        const int32_t number = Read_Decimal(value);
+        if (seconds != nullptr)
+            *seconds = number / 1000.0;
+        if (depth)
+            limits.depth = static_cast<uint8_t>(number);
+        if (movestogo)
+            limits.movestogo = static_cast<uint8_t>(number);
+    }
+
+    // 4. Age the table.
+    if (search_age > 250)
+        search_age = 0;
+    ++search_age;
+
+    // 5.
+    Iterative_Deepening(bitboard, limits);
+}

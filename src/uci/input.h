@@ -1,0 +1,20 @@
+// Standard input: whole lines for the command loop and the poll, and a probe that never blocks.
+#pragma once
+#include <cstddef>
+
+enum Line_Status { LINE_READ, LINE_TOO_LONG, LINE_END_OF_INPUT };
+
+// Capacity of a line buffer; a line holds at most LINE_BUFFER_SIZE - 2 characters.
+constexpr size_t LINE_BUFFER_SIZE = 65536;
+
+// Reads one line into buffer (LINE_BUFFER_SIZE bytes) without its line end and without a
+// carriage return before it. An over-long line is consumed whole and reported as too long
+// (the buffer then holds an empty string).
+Line_Status Read_Line(char *buffer);
+
+// Non-zero when a line (or the end of input) is waiting, so that Read_Line will not block
+// for long. Reads nothing.
+int Input_Available();
+
+// Reads from this descriptor instead of standard input (tests and fuzzing).
+void Input_Use_Descriptor(int fd);

@@ -1,0 +1,163 @@
+// zantor-perft: counts the legal leaf positions of a FEN to a depth, the engine's way
+// (pseudo-legal moves, made, then the own king tested).
+//   zantor-perft "<FEN>" <depth> [--divide] [--verify]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/hash_keys.h"
+#include "board/position.h"
+#include "make/make_move.h"
+#include "movegen/movegen.h"
+#include "uci/uci.h"
+
+static bool verify = false;
+static uint64_t verify_failures = 0;
+
+static bool Same_Position(const Board_Position &a, const Board_Position &b) {
+    return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
+           a.all_black_piece == b.all_black_piece &&
+           std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) == 0 &&
+           std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) == 0 &&
+           std::memcmp(a.white_name_from_coord, b.white_name_from_coord, 64) == 0 &&
+           std::memcmp(a.black_name_from_coord, b.black_name_from_coord, 64) == 0 &&
+           a.colour_move == b.colour_move && a.taking_passage_yes == b.taking_passage_yes &&
+           a.taking_passage_x == b.taking_passage_x && a.taking_passage_y == b.taking_passage_y &&
+           a.castling_Q == b.castling_Q && a.castling_K == b.castling_K &&
+           a.castling_q == b.castling_q && a.castling_k == b.castling_k &&
+           a.hash_key == b.hash_key && a.value_white_material == b.value_white_material &&
+           a.value_black_material == b.value_black_material;
+}
+
+static void Fail(const char *what, const Move_List &list, int i) {
+    char text[6];
+    Move_Text(list.moves[i], text);
+    std::printf("VERIFY FAILED: %s after %s\n", what, text);
+    ++verify_failures;
+}
+
+template <int S> uint64_t Perft(Board_Position &p, int depth) {
+    Move_List list;
+    if constexpr (S == WHITE) {
+        Generate_Captures_White(list, p);
+        Generate_Quiet_White(list, p);
+    } else {
+        Generate_Captures_Black(list, p);
+        Generate_Quiet_Black(list, p);
+    }
+    uint64_t nodes = 0;
+    Undo_Record undo;
+    Board_Position before;
+    for (int i = 0; i < list.move_count; ++i) {
+        const uint8_t index = static_cast<uint8_t>(i);
+        const uint64_t key = p.hash_key;
+        if (verify)
+            before = p;
+        if constexpr (S == WHITE) {
+            Make_Move_White(p, list, index, undo);
+        } else {
+            Make_Move_Black(p, list, index, undo);
+        }
+        const bool legal = S == WHITE ? White_King_Attacked(p) == 0 : Black_King_Attacked(p) == 0;
+        if (legal) {
+            if (verify) {
+                Hash_Key_After_Move(S, list, index, p, undo);
+                const uint64_t incremental = p.hash_key;
+                Hash_Key_From_Scratch(p);
+                if (p.hash_key != incremental)
+                    Fail("incremental key differs from scratch", list, i);
+            }
+            nodes += depth <= 1 ? 1 : Perft<1 - S>(p, depth - 1);
+        }
+        if constexpr (S == WHITE) {
+            Unmake_Move_White(p, undo, list, index);
+        } else {
+            Unmake_Move_Black(p, undo, list, index);
+        }
+        p.hash_key = key;
+        if (verify && !Same_Position(before, p))
+            Fail("unmake did not restore the record", list, i);
+    }
+    return nodes;
+}
+
+static uint64_t Perft_Side(Board_Position &p, int depth) {
+    return p.colour_move == 1 ? Perft<WHITE>(p, depth) : Perft<BLACK>(p, depth);
+}
+
+int main(int argc, char **argv) {
+    const char *fen = nullptr;
+    int depth = -1;
+    bool divide = false;
+    for (int a = 1; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--divide") == 0) {
+            divide = true;
+        } else if (std::strcmp(argv[a], "--verify") == 0) {
+            verify = true;
+        } else if (fen == nullptr) {
+            fen = argv[a];
+        } else if (depth < 0) {
+            depth = std::atoi(argv[a]);
+        }
+    }
+    if (fen == nullptr || depth < 1 || depth > 20) {
+        std::fprintf(stderr, "usage: zantor-perft \"<FEN>\" <depth 1-20> [--divide] [--verify]\n");
+        return 2;
+    }
+    Init_Hash_Keys();
+    Board_Position p;
+    Clear_Position(p);
+    const std::string text = std::string("fen ") + fen;
+    Read_Fen(p, text.c_str());
+    Hash_Key_From_Scratch(p);
+
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t total = 0;
+    if (divide) {
+        // Each root move's count, in generation order.
+        Move_List list;
+        Generate_All_Moves(list, p);
+        const int side = p.colour_move;
+        for (int i = 0; i < list.move_count; ++i) {
+            const uint8_t index = static_cast<uint8_t>(i);
+            const uint64_t key = p.hash_key;
+            Undo_Record undo;
+            if (side == 1) {
+                Make_Move_White(p, list, index, undo);
+            } else {
+                Make_Move_Black(p, list, index, undo);
+            }
+            const bool legal =
+                side == 1 ? White_King_Attacked(p) == 0 : Black_King_Attacked(p) == 0;
+            if (legal) {
+                Hash_Key_After_Move(side, list, index, p, undo);
+                const uint64_t nodes = depth <= 1 ? 1 : Perft_Side(p, depth - 1);
+                char move[6];
+                Move_Text(list.moves[i], move);
+                std::printf("%s: %llu\n", move, static_cast<unsigned long long>(nodes));
+                total += nodes;
+            }
+            if (side == 1) {
+                Unmake_Move_White(p, undo, list, index);
+            } else {
+                Unmake_Move_Black(p, undo, list, index);
+            }
+            p.hash_key = key;
+        }
+    } else {
+        total = Perft_Side(p, depth);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("time %.3f s, %.0f nodes per second\n", seconds,
+                total / (seconds > 0 ? seconds : 1e-9));
+    std::printf("%llu\n", static_cast<unsigned long long>(total));
+    if (verify_failures != 0) {
+        std::printf("VERIFY FAILED at %llu places\n",
+                    static_cast<unsigned long long>(verify_failures));
+        return 1;
+    }
+    return 0;
+}
