@@ -1,0 +1,38 @@
+// Runs the built engine as a child process: writes its input, collects every output byte and
+// its exit status. Shared by the end-to-end tests.
+#pragma once
+#include <string>
+#include <vector>
+
+struct Engine_Run {
+    std::string output;   // everything written to standard output
+    int exit_status = -1; // exit code, or 128 + signal number
+    bool timed_out = false;
+};
+
+// Sends input and then closes the engine's standard input (unless keep_open is set, in which
+// case input stays open until the timeout or the engine's exit). Kills the engine after
+// timeout_seconds.
+Engine_Run Run_Engine(const std::string &input, double timeout_seconds = 20.0,
+                      bool keep_open = false);
+
+// A session with an engine whose standard input stays open: send lines, wait for output.
+struct Engine_Session {
+    int pid = -1;
+    int to_engine = -1;
+    int from_engine = -1;
+    std::string output;
+
+    bool Start(const char *program = nullptr);
+    void Send(const std::string &text);
+    // Reads until the output contains text or the timeout passes; true when found.
+    bool Wait_For(const std::string &text, double timeout_seconds);
+    // Closes the engine's input.
+    void Close_Input();
+    // Waits for the exit status; kills the engine after the timeout and returns -1.
+    int Wait_Exit(double timeout_seconds);
+    ~Engine_Session();
+};
+
+// Splits text into lines at "\n" (the line ends are dropped).
+std::vector<std::string> Split_Lines(const std::string &text);
