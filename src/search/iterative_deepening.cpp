@@ -1,3 +1,188 @@
+#include "board/hash_keys.h"
+#include "board/self_check.h"
+#include "make/make_move.h"
+#include "movegen/movegen.h"
 #include "search/search.h"
+#include "search/search_internal.h"
+#include "uci/output.h"
+#include "uci/reports.h"
+#include "uci/uci.h"
 
-void Iterative_Deepening(Board_Position &, const Search_Limits &) {}
+namespace {
+
+constexpr int DEEPEST_ITERATION = 50;
+
+// The process clock at which the search as a whole must have ended, for a limit in seconds:
+// a little before it, so that the answer arrives in time.
+int64_t Deadline_From(int64_t start, double seconds) {
+    const double ms = seconds * 1000.0;
+    double margin = ms / 10.0;
+    if (margin > 50.0)
+        margin = 50.0;
+    return start + static_cast<int64_t>(ms - margin);
+}
+
+// A position no game can reach: a king missing, or the side not to move in check.
+bool Position_Is_Searchable(const Board_Position &p) {
+    if (p.white_piece[KING] == 0 || p.black_piece[KING] == 0)
+        return false;
+    return (p.colour_move == 1 ? Black_King_Attacked(p) : White_King_Attacked(p)) == 0;
+}
+
+// The first legal move of the list in generation order, or 0 when there is none.
+Move First_Legal_Move(Board_Position &p, const Move_List &list) {
+    for (int i = 0; i < list.move_count; ++i) {
+        const uint8_t index = static_cast<uint8_t>(i);
+        Undo_Record undo;
+        bool legal;
+        if (p.colour_move == 1) {
+            Make_Move_White(p, list, index, undo);
+            legal = White_King_Attacked(p) == 0;
+            Unmake_Move_White(p, undo, list, index);
+        } else {
+            Make_Move_Black(p, list, index, undo);
+            legal = Black_King_Attacked(p) == 0;
+            Unmake_Move_Black(p, undo, list, index);
+        }
+        if (legal)
+            return list.moves[i];
+    }
+    return 0;
+}
+
+void Test_Deepening(const Board_Position &p, uint64_t start_key) {
+    if (p.hash_key == start_key)
+        return;
+    Out("\n");
+    Out("ERROR HESH Test_Deepening(in Iterative_Deepening) ");
+    Out("\n");
+}
+
+} // namespace
+
+void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) {
+    const int64_t go_clock = Process_Clock();
+    search_total_nodes = 0;
+    if (!Position_Is_Searchable(bitboard)) {
+        Print_Bestmove(0);
+        return;
+    }
+    const uint8_t white = bitboard.colour_move == 1 ? 1 : 0;
+
+    // Limits: an iteration limit, a budget for starting iterations and a hard limit for one.
+    const double clock_time = white ? limits.wtime : limits.btime;
+    const double increment = white ? limits.winc : limits.binc;
+    int moves_left = 80 - game_move_count / 2;
+    if (moves_left < 20)
+        moves_left = 20;
+    uint8_t max_depth = 0;
+    bool has_base = false;
+    double base = 0;
+    if (limits.depth != 255) {
+        max_depth = limits.depth;
+    } else if (limits.infinite) {
+        max_depth = DEEPEST_ITERATION;
+    } else if (limits.movetime != -1.0) {
+        max_depth = DEEPEST_ITERATION;
+        base = limits.movetime;
+        has_base = true;
+    } else if (limits.movestogo != 255 || limits.wtime != -1.0 || limits.btime != -1.0) {
+        max_depth = DEEPEST_ITERATION;
+        base = clock_time / moves_left + increment;
+        has_base = true;
+    }
+    const double iteration_budget = has_base ? base / 3 : -1;
+    time_limit = 30 * iteration_budget;
+
+    // The whole search never outlasts a fixed move time, nor half of the remaining clock.
+    search_deadline_clock = -1;
+    if (!limits.infinite) {
+        if (limits.movetime >= 0)
+            search_deadline_clock = Deadline_From(go_clock, limits.movetime);
+        if (clock_time >= 0) {
+            const int64_t half_clock = Deadline_From(go_clock, clock_time / 2);
+            if (search_deadline_clock < 0 || half_clock < search_deadline_clock)
+                search_deadline_clock = half_clock;
+        }
+    }
+
+    // Preparation: exact material and key, the key path, the root moves.
+    bitboard.value_white_material = static_cast<uint16_t>(White_Material_From_Scratch(bitboard));
+    bitboard.value_black_material = static_cast<uint16_t>(Black_Material_From_Scratch(bitboard));
+    const int test_eval = bitboard.value_white_material - bitboard.value_black_material;
+    Hash_Key_From_Scratch(bitboard);
+    const uint64_t start_key = bitboard.hash_key;
+    for (int i = 0; i < PLY_TABLE_SIZE; ++i)
+        search_keys[i] = static_cast<uint64_t>(i);
+    search_keys[0] = bitboard.hash_key;
+    poll_counter = 0;
+    stop_search = 0;
+    Move_List root_list;
+    Generate_All_Moves(root_list, bitboard);
+
+    // Iterations, each one deeper, keeping the line of the last one that completed.
+    PV_Line completed_line{};
+    int32_t completed_score = 0;
+    bool have_move = false;
+    bool mate_found = false;
+    for (uint8_t d = 1; max_depth != 0;) {
+        // 1.
+        if (mate_found || d > DEEPEST_ITERATION || stop_search)
+            break;
+        if (search_deadline_clock >= 0 && Process_Clock() >= search_deadline_clock)
+            break;
+        // 2-3.
+        node_count = root_node_count = 0;
+        search_start_clock = Process_Clock();
+        int32_t score = white ? Root_Search_White(bitboard, root_list, d)
+                              : Root_Search_Black(bitboard, root_list, d);
+        // 4.
+        clock_now = Process_Clock();
+        const double elapsed = Elapsed_Seconds();
+        search_total_nodes += node_count + root_node_count;
+        // 5. Self-checks.
+        if (bitboard.value_white_material - bitboard.value_black_material != test_eval) {
+            Out("ERROR test_eval != bitboard->eval(in Iterative_Deepening)");
+            Out("\n");
+        }
+        Test_Deepening(bitboard, start_key);
+        // An iteration cut short before any move completed keeps the last complete answer.
+        if (stop_search && !root_best_found) {
+            principal_variation = completed_line;
+            score = completed_score;
+        } else {
+            have_move = have_move || principal_variation.pv_length > 0;
+            completed_line = principal_variation;
+            completed_score = score;
+        }
+        // 6.
+        Print_Iteration_Line(white, d, score, node_count + root_node_count, elapsed);
+        // 7.
+        const int32_t reported = white ? score : -score;
+        mate_found = reported > 900000 || reported < -900000;
+        // 8.
+        if (iteration_budget != -1 && iteration_budget < elapsed && d >= 4)
+            break;
+        // 9.
+        ++d;
+        if (d > max_depth)
+            break;
+    }
+
+    // End: the key once more, then the move.
+    Test_Deepening(bitboard, start_key);
+    if (!have_move) {
+        Print_Bestmove(First_Legal_Move(bitboard, root_list));
+        return;
+    }
+    const Move best = principal_variation.pv_move[0];
+    Print_Bestmove(best);
+    if (best_from != From_Square(best)) {
+        Out("ERROR from(in Iterative_Deepening)");
+        Out("\n");
+    }
+    if (best_to != To_Square(best)) {
+        Out("ERROR to(in Iterative_Deepening)");
+        Out("\n");
+    }
+}

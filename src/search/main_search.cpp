@@ -1,0 +1,286 @@
+#include "board/hash_keys.h"
+#include "hash/transposition.h"
+#include "make/make_move.h"
+#include "movegen/movegen.h"
+#include "search/search_internal.h"
+
+namespace {
+
+// Static pruning margins by remaining depth 1 to 4.
+constexpr int32_t margin[5] = {0, 130, 300, 300, 300};
+
+template <int S> inline bool Better(int32_t a, int32_t b) {
+    return S == WHITE ? a > b : a < b;
+}
+
+template <int S> inline uint8_t Own_King_Attacked(const Board_Position &p) {
+    return S == WHITE ? White_King_Attacked(p) : Black_King_Attacked(p);
+}
+template <int S> inline uint8_t Opp_King_Attacked(const Board_Position &p) {
+    return S == WHITE ? Black_King_Attacked(p) : White_King_Attacked(p);
+}
+
+// The child node: a node of the other side at ply + 1.
+template <int S>
+inline int32_t Child(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
+                     uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
+                     uint8_t in_null_search) {
+    if constexpr (S == WHITE) {
+        return Search_Black(p, alpha, beta, horizon, ply, last_move_type, pv_node, in_check,
+                            in_null_search);
+    } else {
+        return Search_White(p, alpha, beta, horizon, ply, last_move_type, pv_node, in_check,
+                            in_null_search);
+    }
+}
+
+template <int S>
+int32_t Null_Move(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
+                  uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
+                  uint8_t in_null_search) {
+    if (in_null_search || horizon < 5 || horizon - ply < 2 || pv_node ||
+        last_move_type == move_capture || in_check)
+        return hash_miss;
+    const uint64_t entry_key = p.hash_key;
+    // 1. What passing the move changes.
+    const uint8_t passage_yes = p.taking_passage_yes, passage_x = p.taking_passage_x,
+                  passage_y = p.taking_passage_y;
+    const uint64_t saved_nodes = node_count;
+    // 2. Pass the move.
+    if (p.taking_passage_yes)
+        p.hash_key ^=
+            hash_taking_passage ^ static_cast<uint8_t>(p.taking_passage_x ^ p.taking_passage_y);
+    p.hash_key ^= hash_colour_move;
+    p.colour_move ^= 1;
+    p.taking_passage_yes = p.taking_passage_x = p.taking_passage_y = 0;
+    // The child's repetition test must see the position after the null move.
+    search_keys[ply + 1] = p.hash_key;
+    // 3. A search five plies shallower with a null window on the far bound.
+    const int32_t v =
+        S == WHITE ? Child<S>(p, alpha, alpha + 1, horizon - 4, ply + 1, last_move_type, 0, 0, 1)
+                   : Child<S>(p, beta - 1, beta, horizon - 4, ply + 1, last_move_type, 0, 0, 1);
+    // 4. Take the null move back.
+    p.taking_passage_yes = passage_yes;
+    p.taking_passage_x = passage_x;
+    p.taking_passage_y = passage_y;
+    p.colour_move ^= 1;
+    node_count = saved_nodes;
+    p.hash_key = entry_key;
+    if (stop_search)
+        return 0;
+    // 5. A fail beyond the bound, verified when enough depth is left.
+    const int32_t bound = S == WHITE ? beta : alpha;
+    if (S == WHITE ? v < beta : v > alpha)
+        return hash_miss;
+    if (horizon - ply < 6)
+        return bound;
+    int32_t verified;
+    if constexpr (S == WHITE) {
+        verified = Search_White(p, beta - 1, beta, horizon - 5, ply, last_move_type, 0, 0, 1);
+    } else {
+        verified = Search_Black(p, alpha, alpha + 1, horizon - 5, ply, last_move_type, 0, 0, 1);
+    }
+    if (stop_search)
+        return 0;
+    if (S == WHITE ? verified >= beta : verified <= alpha)
+        return bound;
+    // 6.
+    return hash_miss;
+}
+
+template <int S>
+int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
+               uint8_t last_move_type, uint8_t pv_node, uint8_t in_check, uint8_t in_null_search) {
+    // 1.
+    int32_t best = S == WHITE ? -SCORE_INFINITE : SCORE_INFINITE;
+    bool legal_found = false, raised = false;
+    const uint64_t entry_key = p.hash_key;
+    // 2.
+    if (stop_search)
+        return 0;
+    // The ply tables end here: take the static score.
+    if (ply >= MAX_PLY) {
+        const int32_t score = Static_Score(p);
+        if (pv_node)
+            Set_PV_From_Line(ply, score);
+        return score;
+    }
+    // 3. The horizon.
+    if (ply >= horizon) {
+        return S == WHITE ? Quiescence_Entry_White(p, alpha, beta, ply, pv_node)
+                          : Quiescence_Entry_Black(p, alpha, beta, ply, pv_node);
+    }
+    // 4. A repeated position is a draw.
+    if (Is_Repetition(ply)) {
+        if (pv_node)
+            Set_PV_From_Line(ply, 0);
+        return 0;
+    }
+    // 5. Table cutoff and static pruning, off the principal variation.
+    if (!pv_node) {
+        const int32_t probe = S == WHITE ? Hash_Probe_White(entry_key, ply, horizon, alpha, beta)
+                                         : Hash_Probe_Black(entry_key, ply, horizon, alpha, beta);
+        if (probe != hash_miss)
+            return probe;
+        const int remaining = horizon - ply;
+        if (remaining < 5 && !in_null_search && !in_check) {
+            const int32_t balance = static_cast<int32_t>(p.value_white_material) -
+                                    static_cast<int32_t>(p.value_black_material);
+            if constexpr (S == WHITE) {
+                if (balance - margin[remaining] >= beta) {
+                    const int32_t s = Static_Score(p);
+                    if (s >= beta + margin[remaining])
+                        return s;
+                }
+            } else {
+                if (balance + margin[remaining] <= alpha) {
+                    const int32_t s = Static_Score(p);
+                    if (s <= alpha - margin[remaining])
+                        return s;
+                }
+            }
+        }
+    }
+    // 6. Null move.
+    const int32_t null_result = Null_Move<S>(p, alpha, beta, horizon, ply, last_move_type, pv_node,
+                                             in_check, in_null_search);
+    if (null_result != hash_miss)
+        return null_result;
+
+    // 7. Moves, ordered: table move, best capture, killers, other captures, quiet moves.
+    Move_List list;
+    if constexpr (S == WHITE) {
+        Generate_Captures_White(list, p);
+        Generate_Quiet_White(list, p);
+    } else {
+        Generate_Captures_Black(list, p);
+        Generate_Quiet_Black(list, p);
+    }
+    Sort_Move_List(list);
+    Order_Killers(list, list.capture_count > 0 && list.sort_values[0] >= 0 ? 1 : 0, ply);
+    Hash_Move_First(list, entry_key);
+    const int late_start = list.capture_count + 2;
+
+    // 8. Search them.
+    PV_Line copy;
+    Undo_Record undo;
+    int best_index = 0, raised_index = 0;
+    for (int i = 0; i < list.move_count; ++i) {
+        const uint8_t index = static_cast<uint8_t>(i);
+        const Move m = list.moves[i];
+        // 8.1 Illegal moves are taken back at once.
+        if constexpr (S == WHITE) {
+            Make_Move_White(p, list, index, undo);
+        } else {
+            Make_Move_Black(p, list, index, undo);
+        }
+        if (Own_King_Attacked<S>(p)) {
+            if constexpr (S == WHITE) {
+                Unmake_Move_White(p, undo, list, index);
+            } else {
+                Unmake_Move_Black(p, undo, list, index);
+            }
+            continue;
+        }
+        // 8.2-8.3
+        ++node_count;
+        legal_found = true;
+        if (pv_node)
+            current_line[ply] = m;
+        Hash_Key_After_Move(S, list, index, p, undo);
+        search_keys[ply + 1] = p.hash_key;
+        // 8.4 Check extension.
+        const uint8_t gives_check = Opp_King_Attacked<S>(p) != 0;
+        const uint8_t h = static_cast<uint8_t>(horizon + gives_check);
+        const uint8_t type = static_cast<uint8_t>(Move_Type_Of(m));
+        const uint8_t child_ply = static_cast<uint8_t>(ply + 1);
+        // 8.5 Principal-variation search with a one-ply reduction of late quiet moves.
+        const int32_t null_alpha = S == WHITE ? alpha : beta - 1;
+        const int32_t null_beta = S == WHITE ? alpha + 1 : beta;
+        const int32_t own_bound = S == WHITE ? alpha : beta;
+        int32_t v;
+        if (pv_node) {
+            if (i == 0) {
+                v = Child<S>(p, alpha, beta, h, child_ply, type, 1, gives_check, in_null_search);
+            } else {
+                v = Child<S>(p, null_alpha, null_beta, h, child_ply, type, 0, gives_check,
+                             in_null_search);
+                if (!stop_search && Better<S>(v, own_bound))
+                    v = Child<S>(p, alpha, beta, h, child_ply, type, 1, gives_check,
+                                 in_null_search);
+            }
+        } else {
+            if (i > late_start && !gives_check && !in_check && h - ply >= 3) {
+                v = Child<S>(p, null_alpha, null_beta, h - 1, child_ply, type, 0, 0,
+                             in_null_search);
+            } else {
+                v = S == WHITE ? alpha + 1 : beta - 1;
+            }
+            if (!stop_search && Better<S>(v, own_bound))
+                v = Child<S>(p, null_alpha, null_beta, h, child_ply, type, 0, gives_check,
+                             in_null_search);
+        }
+        // 8.6
+        if constexpr (S == WHITE) {
+            Unmake_Move_White(p, undo, list, index);
+        } else {
+            Unmake_Move_Black(p, undo, list, index);
+        }
+        p.hash_key = entry_key;
+        // A result cut short by a stop is worth nothing: keep it out of the table and the killers.
+        if (stop_search)
+            return 0;
+        // 8.7
+        if (Better<S>(v, best)) {
+            if (Better<S>(v, own_bound)) {
+                if (S == WHITE ? v >= beta : v <= alpha) {
+                    if (type != move_capture)
+                        Update_Killers(list, index, ply);
+                    Hash_Store(list, index, entry_key, v, 2, horizon, ply);
+                    return v;
+                }
+                (S == WHITE ? alpha : beta) = v;
+                raised = true;
+                raised_index = i;
+                if (pv_node)
+                    Save_PV(copy);
+            }
+            best = v;
+            best_index = i;
+        }
+    }
+    // 9. Mate, stalemate, or the result stored.
+    if (!legal_found) {
+        const int32_t score = Own_King_Attacked<S>(p) == 0 ? 0
+                              : S == WHITE                 ? 1000 * ply - MATE_SCORE
+                                                           : MATE_SCORE - 1000 * ply;
+        if (pv_node)
+            Set_PV_From_Line(ply, score);
+        return score;
+    }
+    if (raised) {
+        if (pv_node)
+            Restore_PV(copy);
+        Hash_Store(list, static_cast<uint8_t>(raised_index), entry_key, S == WHITE ? alpha : beta,
+                   1, horizon, ply);
+        return best;
+    }
+    Hash_Store(list, static_cast<uint8_t>(best_index), entry_key, best, 3, horizon, ply);
+    return best;
+}
+
+} // namespace
+
+int32_t Search_White(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t horizon,
+                     uint8_t ply, uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
+                     uint8_t in_null_search) {
+    return Search<WHITE>(bitboard, alpha, beta, horizon, ply, last_move_type, pv_node, in_check,
+                         in_null_search);
+}
+
+int32_t Search_Black(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t horizon,
+                     uint8_t ply, uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
+                     uint8_t in_null_search) {
+    return Search<BLACK>(bitboard, alpha, beta, horizon, ply, last_move_type, pv_node, in_check,
+                         in_null_search);
+}

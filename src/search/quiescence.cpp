@@ -1,0 +1,208 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/evaluate.h"
+#include "hash/transposition.h"
+#include "make/make_move.h"
+#include "movegen/movegen.h"
+#include "search/search_internal.h"
+#include "uci/input.h"
+#include "uci/output.h"
+
+static char poll_buffer[LINE_BUFFER_SIZE];
+
+int32_t Static_Score(const Board_Position &bitboard) {
+    return Evaluate(bitboard) + static_cast<int32_t>(bitboard.value_white_material) -
+           static_cast<int32_t>(bitboard.value_black_material);
+}
+
+// Looks at the outside world: one waiting line, the iteration's hard limit and the search's cap.
+static void Poll() {
+    if (Input_Available()) {
+        const Line_Status status = Read_Line(poll_buffer);
+        if (status == LINE_END_OF_INPUT) {
+            // Nobody is left to read the answer: finish now.
+            stop_search = 1;
+        } else if (status == LINE_READ && std::strcmp(poll_buffer, "quit") == 0) {
+            Hash_Release();
+            std::exit(1);
+        } else if (status == LINE_READ && std::strcmp(poll_buffer, "stop") == 0) {
+            stop_search = 1;
+        } else if (status == LINE_READ && std::strcmp(poll_buffer, "isready") == 0) {
+            // The protocol lets a GUI ask at any time; the search goes on.
+            Out("readyok \n");
+            Out("\n");
+        }
+    }
+    clock_now = Process_Clock();
+    double elapsed = (clock_now - search_start_clock) / 1000.0;
+    if (elapsed < 0.01)
+        elapsed = 0.01;
+    if (time_limit > 0 && time_limit < elapsed)
+        stop_search = 1;
+    if (search_deadline_clock >= 0 && clock_now >= search_deadline_clock)
+        stop_search = 1;
+    poll_counter = 0;
+}
+
+namespace {
+
+template <int S> inline bool Better(int32_t a, int32_t b) {
+    return S == WHITE ? a > b : a < b;
+}
+
+// The score of capturing the opponent's king at ply: a mate for the capturing side.
+template <int S> inline int32_t King_Capture_Score(uint8_t ply) {
+    return S == WHITE ? MATE_SCORE - 1000 * ply : 1000 * ply - MATE_SCORE;
+}
+
+template <int S>
+int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
+                   uint8_t pv_node) {
+    using F = Side_Fields<S>;
+    // The ply tables end here: take the static score.
+    if (ply >= MAX_PLY) {
+        const int32_t score = Static_Score(bitboard);
+        if (pv_node)
+            Set_PV_From_Line(ply, score);
+        return score;
+    }
+    // 1-2. Stand pat.
+    int32_t stand = Static_Score(bitboard);
+    bool raised = false;
+    if constexpr (S == WHITE) {
+        if (stand > alpha) {
+            if (stand >= beta)
+                return stand;
+            alpha = stand;
+            raised = true;
+        }
+    } else {
+        if (stand < beta) {
+            if (stand <= alpha)
+                return stand;
+            beta = stand;
+            raised = true;
+        }
+    }
+    // 3-5. Captures worth trying: hopeless victims are masked out while the generator runs.
+    bitboard.saved_opponent_piece = F::opp_all(bitboard);
+    Move_List list;
+    if constexpr (S == WHITE) {
+        if (stand < alpha - 160)
+            Delta_Prune_White(bitboard, stand, alpha);
+        Generate_Captures_White(list, bitboard);
+    } else {
+        if (stand > beta + 160)
+            Delta_Prune_Black(bitboard, stand, beta);
+        Generate_Captures_Black(list, bitboard);
+    }
+    Sort_Move_List(list);
+    F::opp_all(bitboard) = bitboard.saved_opponent_piece;
+
+    // 6-7. Search the captures.
+    int32_t best = stand;
+    PV_Line copy;
+    Undo_Record undo;
+    for (int i = 0; i < list.capture_count; ++i) {
+        const uint8_t index = static_cast<uint8_t>(i);
+        const Move m = list.moves[i];
+        if constexpr (S == WHITE) {
+            Make_Move_White(bitboard, list, index, undo);
+        } else {
+            Make_Move_Black(bitboard, list, index, undo);
+        }
+        if (pv_node)
+            current_line[ply] = m;
+        int32_t v;
+        if (Captured_Kind(m) == KING) {
+            v = King_Capture_Score<S>(ply);
+        } else if constexpr (S == WHITE) {
+            v = Quiescence_Black(bitboard, alpha, beta, ply + 1, pv_node);
+        } else {
+            v = Quiescence_White(bitboard, alpha, beta, ply + 1, pv_node);
+        }
+        if constexpr (S == WHITE) {
+            Unmake_Move_White(bitboard, undo, list, index);
+        } else {
+            Unmake_Move_Black(bitboard, undo, list, index);
+        }
+        if (Captured_Kind(m) == KING) {
+            if (pv_node)
+                Set_PV_From_Line(ply, v);
+            return v;
+        }
+        if (Better<S>(v, best)) {
+            if (Better<S>(v, S == WHITE ? alpha : beta)) {
+                if (S == WHITE ? v >= beta : v <= alpha)
+                    return v;
+                (S == WHITE ? alpha : beta) = v;
+                if (pv_node)
+                    Save_PV(copy);
+                raised = true;
+            }
+            best = v;
+        }
+    }
+    // 8. The line ends here when standing pat was best.
+    if (!raised)
+        return best;
+    if (best == stand) {
+        if (pv_node)
+            Set_PV_From_Line(ply, stand);
+        return best;
+    }
+    if (pv_node)
+        Restore_PV(copy);
+    return best;
+}
+
+template <int S>
+inline int32_t Quiescence_Entry(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
+                                uint8_t pv_node) {
+    // 1-2. A look outside every so many horizon entries.
+    if (poll_counter > 50000)
+        Poll();
+    ++poll_counter;
+    // 3.
+    return Quiescence<S>(bitboard, alpha, beta, ply, pv_node);
+}
+
+} // namespace
+
+void Delta_Prune_White(Board_Position &bitboard, int32_t &stand, int32_t alpha) {
+    uint64_t removed = bitboard.black_piece[PAWN];
+    if (stand < alpha - 500)
+        removed |= bitboard.black_piece[KNIGHT] | bitboard.black_piece[BISHOP];
+    if (stand < alpha - 700)
+        removed |= bitboard.black_piece[ROOK];
+    bitboard.all_black_piece &= ~removed;
+    stand += 160;
+}
+
+void Delta_Prune_Black(Board_Position &bitboard, int32_t &stand, int32_t beta) {
+    uint64_t removed = bitboard.white_piece[PAWN];
+    if (stand > beta + 500)
+        removed |= bitboard.white_piece[KNIGHT] | bitboard.white_piece[BISHOP];
+    if (stand > beta + 700)
+        removed |= bitboard.white_piece[ROOK];
+    bitboard.all_white_piece &= ~removed;
+    stand -= 160;
+}
+
+int32_t Quiescence_Entry_White(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
+                               uint8_t pv_node) {
+    return Quiescence_Entry<WHITE>(bitboard, alpha, beta, ply, pv_node);
+}
+int32_t Quiescence_Entry_Black(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
+                               uint8_t pv_node) {
+    return Quiescence_Entry<BLACK>(bitboard, alpha, beta, ply, pv_node);
+}
+int32_t Quiescence_White(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
+                         uint8_t pv_node) {
+    return Quiescence<WHITE>(bitboard, alpha, beta, ply, pv_node);
+}
+int32_t Quiescence_Black(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
+                         uint8_t pv_node) {
+    return Quiescence<BLACK>(bitboard, alpha, beta, ply, pv_node);
+}

@@ -1,0 +1,42 @@
+// The globals the search routines share, and the principal-variation record.
+#pragma once
+#include <cstdint>
+
+#include "board/move.h"
+
+// Every table indexed by ply holds plies 0 to MAX_PLY.
+constexpr int MAX_PLY = 100;
+constexpr int PLY_TABLE_SIZE = MAX_PLY + 1;
+
+constexpr int32_t SCORE_INFINITE = 9999999;
+constexpr int32_t MATE_SCORE = 1000000;
+
+struct PV_Line {
+    Move pv_move[PLY_TABLE_SIZE];
+    int32_t score_move;
+    uint8_t pv_length;
+};
+
+extern uint8_t stop_search;
+extern uint16_t poll_counter;
+extern double time_limit;
+// Process clock (milliseconds) at which the whole search must end; negative when none.
+extern int64_t search_deadline_clock;
+extern uint64_t node_count;
+extern uint64_t root_node_count;
+// Nodes of every iteration of the latest search together.
+extern uint64_t search_total_nodes;
+extern int64_t search_start_clock;
+extern int64_t clock_now;
+extern uint64_t search_keys[PLY_TABLE_SIZE];
+extern Move killer_1[PLY_TABLE_SIZE];
+extern Move killer_2[PLY_TABLE_SIZE];
+extern Move current_line[PLY_TABLE_SIZE];
+extern PV_Line principal_variation;
+extern uint8_t best_from;
+extern uint8_t best_to;
+// Set by the root search when a root move's search completed and became best this iteration.
+extern bool root_best_found;
+
+// Milliseconds of wall-clock time since the process started.
+int64_t Process_Clock();
