@@ -1,7 +1,6 @@
 #include "hash/transposition.h"
 
 #include <cstdlib>
-#include <new>
 
 #include "uci/output.h"
 
@@ -13,7 +12,7 @@ uint8_t search_age = 0;
 constexpr uint64_t bucket_bytes = 24;
 
 void Hash_Release() {
-    delete[] hash_table;
+    std::free(hash_table);
     hash_table = nullptr;
     hash_mask = 0;
 }
@@ -33,7 +32,9 @@ static void Hash_Allocate(uint64_t megabytes) {
         Out("\n");
     }
     hash_mask = count - 1;
-    hash_table = new (std::nothrow) Hash_Entry[count]();
+    // A zero-filled block straight from the heap: a large one arrives as untouched zero pages,
+    // so the size costs time only as the table is used.
+    hash_table = static_cast<Hash_Entry *>(std::calloc(count, sizeof(Hash_Entry)));
     if (hash_table == nullptr) {
         // "no memory", in Windows-1251.
         Out("\xEF\xE0\xEC\xFF\xF2\xE8 \xED\xE5\xF2 ");
