@@ -12,9 +12,10 @@ struct Engine_Run {
 
 // Sends input and then closes the engine's standard input (unless keep_open is set, in which
 // case input stays open until the timeout or the engine's exit). Kills the engine after
-// timeout_seconds.
+// timeout_seconds. A non-zero address_space_limit caps the engine's address space (bytes), so
+// that a large allocation fails.
 Engine_Run Run_Engine(const std::string &input, double timeout_seconds = 20.0,
-                      bool keep_open = false);
+                      bool keep_open = false, unsigned long long address_space_limit = 0);
 
 // A session with an engine whose standard input stays open: send lines, wait for output.
 struct Engine_Session {
@@ -22,6 +23,7 @@ struct Engine_Session {
     int to_engine = -1;
     int from_engine = -1;
     std::string output;
+    unsigned long long address_space_limit = 0; // bytes; 0: no limit
 
     bool Start(const char *program = nullptr);
     void Send(const std::string &text);

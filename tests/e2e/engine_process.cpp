@@ -6,26 +6,32 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 int Status_Of(int raw) {
-    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
-    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+    if (WIFEXITED(raw))
+        return WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw))
+        return 128 + WTERMSIG(raw);
     return -1;
 }
 } // namespace
 
 bool Engine_Session::Start(const char *program) {
     int in_pipe[2], out_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return false;
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0)
+        return false;
     pid = fork();
-    if (pid < 0) return false;
+    if (pid < 0)
+        return false;
     if (pid == 0) {
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
@@ -33,6 +39,10 @@ bool Engine_Session::Start(const char *program) {
         close(in_pipe[1]);
         close(out_pipe[0]);
         close(out_pipe[1]);
+        if (address_space_limit != 0) {
+            const struct rlimit limit = {address_space_limit, address_space_limit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         const char *path = program != nullptr ? program : ZANTOR_ENGINE;
         execl(path, path, static_cast<char *>(nullptr));
         _exit(127);
@@ -49,8 +59,10 @@ void Engine_Session::Send(const std::string &text) {
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = write(to_engine, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
         done += static_cast<size_t>(n);
     }
 }
@@ -59,12 +71,15 @@ bool Engine_Session::Wait_For(const std::string &text, double timeout_seconds) {
     const double deadline = Now() + timeout_seconds;
     while (output.find(text) == std::string::npos) {
         const double left = deadline - Now();
-        if (left <= 0 || from_engine < 0) return false;
+        if (left <= 0 || from_engine < 0)
+            return false;
         struct pollfd p = {from_engine, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
+        if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0)
+            continue;
         char buffer[65536];
         const ssize_t n = read(from_engine, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             close(from_engine);
             from_engine = -1;
@@ -76,7 +91,8 @@ bool Engine_Session::Wait_For(const std::string &text, double timeout_seconds) {
 }
 
 void Engine_Session::Close_Input() {
-    if (to_engine >= 0) close(to_engine);
+    if (to_engine >= 0)
+        close(to_engine);
     to_engine = -1;
 }
 
@@ -108,15 +124,20 @@ Engine_Session::~Engine_Session() {
         int raw = 0;
         waitpid(pid, &raw, 0);
     }
-    if (from_engine >= 0) close(from_engine);
+    if (from_engine >= 0)
+        close(from_engine);
 }
 
-Engine_Run Run_Engine(const std::string &input, double timeout_seconds, bool keep_open) {
+Engine_Run Run_Engine(const std::string &input, double timeout_seconds, bool keep_open,
+                      unsigned long long address_space_limit) {
     Engine_Run run;
     Engine_Session session;
-    if (!session.Start()) return run;
+    session.address_space_limit = address_space_limit;
+    if (!session.Start())
+        return run;
     session.Send(input);
-    if (!keep_open) session.Close_Input();
+    if (!keep_open)
+        session.Close_Input();
     const int status = session.Wait_Exit(timeout_seconds);
     run.output = session.output;
     run.timed_out = status == -1;
@@ -133,6 +154,7 @@ std::vector<std::string> Split_Lines(const std::string &text) {
             start = i + 1;
         }
     }
-    if (start < text.size()) lines.push_back(text.substr(start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
     return lines;
 }
