@@ -12,3 +12,17 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTOR_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+# Fuzzing: each libFuzzer target runs for a bounded time from the seed corpus under
+# AddressSanitizer and UndefinedBehaviorSanitizer; a crash, a sanitizer report, a leak or an
+# input that runs past the timeout fails the run and leaves the input in build-fuzz/artifacts.
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZANTOR_FUZZ=ON -DBUILD_TESTING=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-fuzz -j"$jobs" --target fuzz-commands fuzz-position_search
+mkdir -p build-fuzz/artifacts
+for target in commands position_search; do
+  work=build-fuzz/corpus-$target
+  mkdir -p "$work"
+  build-fuzz/fuzz-$target -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix=build-fuzz/artifacts/$target- "$work" tests/fuzz/corpus/$target
+done

@@ -77,8 +77,15 @@ def install_missing(opponent, allow_install):
     sudo = [] if os.geteuid() == 0 else ["sudo"]
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
     subprocess.run(sudo + ["apt-get", "update"], check=True, env=env, stdout=subprocess.DEVNULL)
-    subprocess.run(sudo + ["apt-get", "install", "-y", "--no-install-recommends"] + missing,
-                   check=True, env=env, stdout=subprocess.DEVNULL)
+    # XBoard's recommendations are its fonts; the engines' and Polyglot's would pull in a
+    # chess database with a TeX installation.
+    install = sudo + ["apt-get", "install", "-y"]
+    if "xboard" in missing:
+        subprocess.run(install + ["xboard"], check=True, env=env, stdout=subprocess.DEVNULL)
+    rest = [p for p in missing if p != "xboard"]
+    if rest:
+        subprocess.run(install + ["--no-install-recommends"] + rest, check=True, env=env,
+                       stdout=subprocess.DEVNULL)
 
 
 def opponent_arguments(args, polyglot):

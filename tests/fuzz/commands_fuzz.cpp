@@ -1,0 +1,83 @@
+// libFuzzer target: the input is a sequence of command lines for the dispatcher, as a GUI
+// would send them. Searches are kept short by appending a depth limit to every go command, so
+// that the go parser still sees the fuzzed limits but each input ends quickly.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz_support.h"
+
+namespace {
+
+Board_Position record;
+
+// Searches and table sizes per input, beyond which lines are dropped: each costs milliseconds.
+constexpr int MAX_SEARCHES = 8;
+constexpr int MAX_RESIZES = 4;
+
+// Rewrites a line so that it cannot end the process or run for long; false to drop it.
+bool Tame(std::string &line, int &searches, int &resizes) {
+    // "quit" ends the process by design.
+    if (line == "quit")
+        return false;
+    if (line.compare(0, 2, "go") == 0) {
+        if (++searches > MAX_SEARCHES)
+            return false;
+        // A keyword left waiting for its value takes the "0"; the last depth wins, and the
+        // move time bounds a search that explodes anyway (unless "infinite" came first).
+        line.resize(std::min(line.size(), LINE_BUFFER_SIZE - 32));
+        line += " 0 depth 2 movetime 500";
+        return true;
+    }
+    if (line.compare(0, 10, "setoption ") == 0) {
+        // Any size up to 1024 megabytes is valid, but clearing a large table takes long.
+        const size_t at = line.find("Hash value ");
+        if (at == std::string::npos)
+            return true;
+        if (++resizes > MAX_RESIZES)
+            return false;
+        if (static_cast<uint16_t>(Read_Decimal(line.c_str() + at + 11)) > 4)
+            line = line.substr(0, at) + "Hash value 4";
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzz::Set_Up_Engine();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    // Each input starts from a fresh game: empty record, cleared table.
+    Clear_Position(record);
+    game_move_count = 0;
+    search_age = 0;
+    Hash_Clear();
+    fuzz::Take_Output();
+
+    const char *text = reinterpret_cast<const char *>(data);
+    size_t start = 0;
+    int searches = 0, resizes = 0;
+    while (start < size) {
+        const void *newline = std::memchr(text + start, '\n', size - start);
+        const size_t end = newline ? static_cast<size_t>(static_cast<const char *>(newline) - text) : size;
+        std::string line(text + start, end - start);
+        start = end + 1;
+        // As the command loop reads it: no carriage return, no NUL inside, bounded length.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        line = line.substr(0, line.find('\0'));
+        if (line.size() > LINE_BUFFER_SIZE - 2)
+            continue;
+        if (!Tame(line, searches, resizes))
+            continue;
+        std::memcpy(line_buffer, line.c_str(), line.size() + 1);
+        Uci_Dispatch(record);
+        fuzz::Check_No_Diagnostics(fuzz::Take_Output());
+    }
+    return 0;
+}

@@ -1,0 +1,72 @@
+// What both fuzz targets need around the engine: standard output captured in memory so that
+// the engine's diagnostic lines can be checked and nothing floods the terminal, and a search
+// input poll that never blocks and never finds a line.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "board/hash_keys.h"
+#include "hash/transposition.h"
+#include "uci/input.h"
+#include "uci/uci.h"
+
+namespace fuzz {
+
+inline int captured_fd = -1;
+
+// Once per process: standard output into a memory file, standard input replaced by an empty
+// pipe whose writing end stays open (so the poll sees neither a line nor the end of input),
+// then the engine set up as after "uci".
+inline void Set_Up_Engine() {
+    captured_fd = memfd_create("zantor-fuzz-stdout", 0);
+    if (captured_fd < 0 || dup2(captured_fd, STDOUT_FILENO) < 0) {
+        std::perror("fuzz: capturing standard output");
+        std::abort();
+    }
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) {
+        std::perror("fuzz: pipe");
+        std::abort();
+    }
+    Input_Use_Descriptor(pipe_ends[0]);
+    std::strcpy(line_buffer, "uci");
+    Board_Position scratch;
+    Clear_Position(scratch);
+    Uci_Dispatch(scratch);
+}
+
+// Everything the engine wrote since the last call; the capture starts empty again.
+inline std::string Take_Output() {
+    std::fflush(stdout);
+    std::string text;
+    const off_t size = lseek(STDOUT_FILENO, 0, SEEK_END);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        if (pread(STDOUT_FILENO, &text[0], text.size(), 0) != static_cast<ssize_t>(size))
+            std::abort();
+    }
+    if (ftruncate(STDOUT_FILENO, 0) != 0 || lseek(STDOUT_FILENO, 0, SEEK_SET) != 0)
+        std::abort();
+    return text;
+}
+
+// The engine prints these only when its incremental bookkeeping has gone wrong.
+inline void Check_No_Diagnostics(const std::string &output) {
+    for (const char *marker : {"ERROR", "white test_", "black test_"}) {
+        const size_t at = output.find(marker);
+        if (at != std::string::npos) {
+            const size_t start = output.rfind('\n', at);
+            const size_t from = start == std::string::npos ? 0 : start + 1;
+            std::fprintf(stderr, "fuzz: engine diagnostic: %s\n",
+                         output.substr(from, output.find('\n', at) - from).c_str());
+            std::abort();
+        }
+    }
+}
+
+} // namespace fuzz
