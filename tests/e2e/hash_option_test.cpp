@@ -31,6 +31,10 @@ struct Hash_Case {
     int exit_status;
 };
 
+void PrintTo(const Hash_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class HashOption : public ::testing::TestWithParam<Hash_Case> {};
 
 TEST_P(HashOption, WritesExactBytesAndExitStatus) {

@@ -144,6 +144,10 @@ uint64_t Squares(const std::string &names) {
     return set;
 }
 
+void PrintTo(const Mobility_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class EvaluateRookMobility : public ::testing::TestWithParam<Mobility_Case> {};
 
 TEST_P(EvaluateRookMobility, CountsFileSquaresUpToBlockers) {

@@ -62,6 +62,10 @@ struct Size_Case {
     uint64_t buckets;
 };
 
+void PrintTo(const Size_Case &c, std::ostream *os) {
+    *os << c.megabytes << " MB";
+}
+
 class TranspositionSize : public ::testing::TestWithParam<Size_Case> {
   protected:
     void TearDown() override { Hash_Release(); }
@@ -127,6 +131,10 @@ struct Replace_Case {
     int move_holder;  // step whose move the slot keeps
     int score_holder; // step whose score the slot keeps
 };
+
+void PrintTo(const Replace_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class TranspositionReplace : public Transposition,
                              public ::testing::WithParamInterface<Replace_Case> {};
@@ -212,6 +220,10 @@ struct Probe_Case {
     int32_t expected;
 };
 
+void PrintTo(const Probe_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class TranspositionProbe : public Transposition,
                            public ::testing::WithParamInterface<Probe_Case> {};
 
@@ -255,6 +267,10 @@ struct Depth_Case {
     uint8_t depth; // iteration depth of the probing search
     bool hit;
 };
+
+void PrintTo(const Depth_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class TranspositionProbeDepth : public Transposition,
                                 public ::testing::WithParamInterface<Depth_Case> {};
@@ -330,6 +346,10 @@ struct Move_First_Case {
     int duplicate_of;       // index whose move is repeated at index 7, or -1
     std::vector<int> order; // expected entries, by former index
 };
+
+void PrintTo(const Move_First_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class TranspositionMoveFirst : public Transposition,
                                public ::testing::WithParamInterface<Move_First_Case> {};
