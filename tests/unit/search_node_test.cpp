@@ -8,19 +8,52 @@
 #include <string>
 #include <unistd.h>
 
-#include "board_test_helpers.h"
+#include "board/hash_keys.h"
+#include "board/self_check.h"
 #include "hash/transposition.h"
+#include "make/make_move.h"
+#include "movegen/movegen.h"
 #include "search/search_internal.h"
 #include "uci/input.h"
+#include "uci/uci.h"
 
 namespace {
 
-using board_test::From_Fen;
+// A record set from FEN fields, with its key and material counted as the driver does.
+Board_Position From_Fen(const std::string &fen) {
+    Board_Position p;
+    Clear_Position(p);
+    Read_Fen(p, ("fen " + fen).c_str());
+    Hash_Key_From_Scratch(p);
+    p.value_white_material = static_cast<uint16_t>(White_Material_From_Scratch(p));
+    p.value_black_material = static_cast<uint16_t>(Black_Material_From_Scratch(p));
+    return p;
+}
+
+// Every field but quiescence's scratch set.
+bool Same_Position(const Board_Position &a, const Board_Position &b) {
+    return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
+           a.all_black_piece == b.all_black_piece &&
+           std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) == 0 &&
+           std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) == 0 &&
+           std::memcmp(a.white_name_from_coord, b.white_name_from_coord,
+                       sizeof a.white_name_from_coord) == 0 &&
+           std::memcmp(a.black_name_from_coord, b.black_name_from_coord,
+                       sizeof a.black_name_from_coord) == 0 &&
+           a.colour_move == b.colour_move && a.taking_passage_yes == b.taking_passage_yes &&
+           a.taking_passage_x == b.taking_passage_x && a.taking_passage_y == b.taking_passage_y &&
+           a.castling_Q == b.castling_Q && a.castling_K == b.castling_K &&
+           a.castling_q == b.castling_q && a.castling_k == b.castling_k &&
+           a.hash_key == b.hash_key && a.value_white_material == b.value_white_material &&
+           a.value_black_material == b.value_black_material;
+}
 
 class Search_Node : public ::testing::Test {
   protected:
     void SetUp() override {
-        board_test::Ensure_Hash_Keys();
+        // Real keys, drawn once for the whole test program.
+        if (hash_white_piece[PAWN][0] == 0)
+            Init_Hash_Keys();
         if (hash_table == nullptr) {
             Hash_Init();
             allocated_table = true;
@@ -115,19 +148,31 @@ TEST_P(Last_Ply, MainSearchAtPly99ScoresEveryReplyByItsStaticScore) {
     const Board_Position before = p;
 
     // The expected value: the best static score one move on.
-    Move_List list = board_test::Generate(p);
+    Move_List list;
+    Generate_All_Moves(list, p);
     bool any = false;
     int32_t expected = 0;
     for (int i = 0; i < list.move_count; ++i) {
+        const uint8_t index = static_cast<uint8_t>(i);
         Undo_Record undo;
-        board_test::Make(p, list, i, undo);
-        if (!board_test::Mover_In_Check(p)) {
+        bool legal;
+        if (white) {
+            Make_Move_White(p, list, index, undo);
+            legal = White_King_Attacked(p) == 0;
+        } else {
+            Make_Move_Black(p, list, index, undo);
+            legal = Black_King_Attacked(p) == 0;
+        }
+        if (legal) {
             const int32_t s = Static_Score(p);
             if (!any || (white ? s > expected : s < expected))
                 expected = s;
             any = true;
         }
-        board_test::Unmake(p, undo, list, i);
+        if (white)
+            Unmake_Move_White(p, undo, list, index);
+        else
+            Unmake_Move_Black(p, undo, list, index);
     }
     ASSERT_TRUE(any);
 
@@ -138,7 +183,7 @@ TEST_P(Last_Ply, MainSearchAtPly99ScoresEveryReplyByItsStaticScore) {
     EXPECT_EQ(v, expected);
     EXPECT_EQ(principal_variation.pv_length, 100);
     EXPECT_EQ(principal_variation.score_move, expected);
-    EXPECT_EQ(board_test::Differences(p, before), "");
+    EXPECT_TRUE(Same_Position(p, before));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,7 +280,8 @@ TEST_P(Stopped_Search, RootKeepsNoMoveWhoseSearchWasCutShort) {
     Board_Position p = From_Fen(GetParam());
     const Board_Position before = p;
     search_keys[0] = p.hash_key;
-    Move_List list = board_test::Generate(p);
+    Move_List list;
+    Generate_All_Moves(list, p);
     Arm_Stop_At_First_Poll();
     Quietly([&] {
         if (p.colour_move == 1)
@@ -246,10 +292,7 @@ TEST_P(Stopped_Search, RootKeepsNoMoveWhoseSearchWasCutShort) {
     EXPECT_EQ(stop_search, 1);
     EXPECT_FALSE(root_best_found);
     EXPECT_TRUE(Table_Is_Empty());
-    // Quiescence's scratch field aside, the root leaves the position as it found it.
-    Board_Position expected = before;
-    expected.saved_opponent_piece = p.saved_opponent_piece;
-    EXPECT_EQ(board_test::Differences(p, expected), "");
+    EXPECT_TRUE(Same_Position(p, before));
 }
 
 INSTANTIATE_TEST_SUITE_P(
