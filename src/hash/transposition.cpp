@@ -8,6 +8,10 @@ Hash_Entry *hash_table = nullptr;
 uint64_t hash_mask = 0;
 uint8_t search_age = 0;
 
+// True while no store has written to the table since it came zero-filled from the heap. Such a
+// table is already empty, and clearing it would fault in every page of a large table at once.
+static bool hash_untouched = false;
+
 // The size the table counts per bucket, whatever the compiler makes of the record.
 constexpr uint64_t bucket_bytes = 24;
 
@@ -41,6 +45,7 @@ static void Hash_Allocate(uint64_t megabytes) {
         Out("\n");
         std::exit(1);
     }
+    hash_untouched = true;
 }
 
 void Hash_Init() {
@@ -65,7 +70,7 @@ void Hash_Resize(uint16_t megabytes) {
 }
 
 void Hash_Clear() {
-    if (hash_table == nullptr)
+    if (hash_table == nullptr || hash_untouched)
         return;
     for (uint64_t b = 0; b <= hash_mask; ++b) {
         hash_table[b].move_check = 0;
@@ -76,6 +81,7 @@ void Hash_Clear() {
 void Hash_Store_Move(uint64_t bucket, uint32_t check, Move move, uint8_t depth) {
     if (hash_table == nullptr)
         return;
+    hash_untouched = false;
     Hash_Entry &e = hash_table[bucket];
     // Within one search a move gives way only to an equal or deeper one.
     if (e.move_check != 0 && e.move_age == search_age && depth < e.move_depth)
@@ -90,6 +96,7 @@ void Hash_Store_Score(uint64_t bucket, uint32_t check, int32_t score, uint8_t bo
                       uint8_t depth) {
     if (hash_table == nullptr)
         return;
+    hash_untouched = false;
     Hash_Entry &e = hash_table[bucket];
     // A score of this or the previous search gives way only to an equal or deeper one.
     if (e.score_check != 0 && !(search_age > e.score_age + 1) && depth < e.score_depth)

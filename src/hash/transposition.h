@@ -18,6 +18,7 @@ struct Hash_Entry {
 
 constexpr int32_t hash_miss = -1000000000;
 
+// Read freely; written only through the stores, which Hash_Clear relies on.
 extern Hash_Entry *hash_table;
 extern uint64_t hash_mask;
 extern uint8_t search_age;
