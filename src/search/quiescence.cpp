@@ -47,6 +47,9 @@ static void Poll() {
 
 namespace {
 
+// Capture-search nodes since the last horizon entry.
+uint32_t nodes_since_entry = 0;
+
 template <int S> inline bool Better(int32_t a, int32_t b) {
     return S == WHITE ? a > b : a < b;
 }
@@ -67,6 +70,14 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
             Set_PV_From_Line(ply, score);
         return score;
     }
+    // One horizon entry can open a vast capture tree in a crowded position: look outside
+    // from inside it as well, so that the clock and "stop" still end the search.
+    if (++nodes_since_entry > 50000) {
+        nodes_since_entry = 0;
+        Poll();
+    }
+    if (stop_search)
+        return 0;
     // 1-2. Stand pat.
     int32_t stand = Static_Score(bitboard);
     bool raised = false;
@@ -164,6 +175,7 @@ inline int32_t Quiescence_Entry(Board_Position &bitboard, int32_t alpha, int32_t
     if (poll_counter > 50000)
         Poll();
     ++poll_counter;
+    nodes_since_entry = 0;
     // 3.
     return Quiescence<S>(bitboard, alpha, beta, ply, pv_node);
 }

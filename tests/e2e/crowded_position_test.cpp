@@ -1,0 +1,44 @@
+// A position crowded with queens opens a capture tree below one horizon entry that takes
+// minutes to search: the engine must still obey its move time and "stop" inside it.
+#include <chrono>
+#include <gtest/gtest.h>
+
+#include "engine_process.h"
+
+namespace {
+
+// Found by fuzzing: sixteen white and seven black queens, every one able to capture.
+const char crowded[] = "position fen QQQQQQQQ/QQQQQQQQ/8/8/qqqqqqqz2P3/22pQN1/PPPBBP/k3K w 6 \n";
+
+struct Stop_Case {
+    const char *name;
+    const char *go;
+    const char *stop; // sent after half a second, or nullptr
+};
+
+class Crowded_Position : public ::testing::TestWithParam<Stop_Case> {};
+
+TEST_P(Crowded_Position, AnswersSoonAfterItsLimit) {
+    const Stop_Case &c = GetParam();
+    Engine_Session engine;
+    ASSERT_TRUE(engine.Start());
+    engine.Send(std::string("uci\n") + crowded + c.go);
+    const auto start = std::chrono::steady_clock::now();
+    if (c.stop != nullptr) {
+        EXPECT_FALSE(engine.Wait_For("bestmove", 0.5)) << "answered before being stopped";
+        engine.Send(c.stop);
+    }
+    EXPECT_TRUE(engine.Wait_For("bestmove", 10.0)) << engine.output;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, Crowded_Position,
+    ::testing::Values(Stop_Case{"MoveTime", "go movetime 300\n", nullptr},
+                      Stop_Case{"Clock", "go wtime 600 btime 600\n", nullptr},
+                      Stop_Case{"Stop", "go infinite\n", "stop\n"}),
+    [](const ::testing::TestParamInfo<Stop_Case> &info) { return info.param.name; });
+
+} // namespace
