@@ -14,6 +14,7 @@ Examples:
 import argparse
 import math
 import os
+import random
 import re
 import shlex
 import shutil
@@ -114,7 +115,9 @@ def xboard_command(args, polyglot, xboard):
     first = '%s -noini -log true -lf polyglot-engine.log -ec "%s" -ed "%s"' % (
         polyglot, args.engine, engine_dir)
     base = "%d:%02d" % divmod(args.tc, 60)
-    return ["xvfb-run", "-a", xboard, "-noGUI", "-xexit", "-saveSettingsOnExit", "false",
+    # xvfb-run -a takes the first free display from its start number on; a random start keeps
+    # matches that begin at the same moment off each other's display.
+    return ["xvfb-run", "-a", "-n", str(random.randint(100, 30000)), "-e", "xvfb-errors.txt", xboard, "-noGUI", "-xexit", "-saveSettingsOnExit", "false",
             "-soundProgram", "", "-fcp", first] + \
         opponent_arguments(args, polyglot) + \
         ["-mg", str(args.games), "-tc", base, "-inc", "%g" % args.inc, "-xponder",

@@ -10,6 +10,7 @@ Usage: real_match_test.py ZANTOR [short|faults]
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -53,21 +54,24 @@ def pgn_games(folder):
 class ShortMatch(unittest.TestCase):
     def test_every_game_ends_normally(self):
         games = 4
-        with tempfile.TemporaryDirectory(prefix="zantor-match-") as folder:
-            status, output = run_match(ENGINE, games, "0:03", folder)
-            self.assertEqual(fault_counts(output),
-                             {"illegal": 0, "time": 0, "crash": 0, "disconnect": 0}, output)
-            self.assertEqual(status, 0, output)
-            self.assertIn("%d games requested, %d played, %d in the PGN" % (games, games, games),
-                          output)
-            played = pgn_games(folder)
-            self.assertEqual(len(played), games, output)
-            # Colours alternate, and every game was decided on the board.
-            self.assertEqual([w == "Zantor" for w, _, _, _ in played], [True, False] * (games // 2))
-            for white, black, result, moves in played:
-                self.assertIn("Zantor", (white, black))
-                self.assertIn(result, ("1-0", "0-1", "1/2-1/2"))
-                self.assertGreater(moves, 0)
+        # Kept when a check fails, for its PGN and XBoard's debug file.
+        folder = tempfile.mkdtemp(prefix="zantor-match-")
+        status, output = run_match(ENGINE, games, "0:03", folder)
+        output += "\n(match files in %s)" % folder
+        self.assertEqual(fault_counts(output),
+                         {"illegal": 0, "time": 0, "crash": 0, "disconnect": 0}, output)
+        self.assertEqual(status, 0, output)
+        self.assertIn("%d games requested, %d played, %d in the PGN" % (games, games, games),
+                      output)
+        played = pgn_games(folder)
+        self.assertEqual(len(played), games, output)
+        # Colours alternate, and every game has moves and a result.
+        self.assertEqual([w == "Zantor" for w, _, _, _ in played], [True, False] * (games // 2))
+        for white, black, result, moves in played:
+            self.assertIn("Zantor", (white, black))
+            self.assertIn(result, ("1-0", "0-1", "1/2-1/2"))
+            self.assertGreater(moves, 0)
+        shutil.rmtree(folder)
 
 
 # Fault injected into Zantor's answers, the counter that must show it, the answer it breaks.
