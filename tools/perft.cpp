@@ -38,7 +38,8 @@ static void Fail(const char *what, const Move_List &list, int i) {
     ++verify_failures;
 }
 
-template <int S> uint64_t Perft(Board_Position &p, int depth) {
+// Counts the leaves below p; at the root of a divide run, also prints each move's count.
+template <int S> uint64_t Perft(Board_Position &p, int depth, bool divide) {
     Move_List list;
     if constexpr (S == WHITE) {
         Generate_Captures_White(list, p);
@@ -69,7 +70,13 @@ template <int S> uint64_t Perft(Board_Position &p, int depth) {
                 if (p.hash_key != incremental)
                     Fail("incremental key differs from scratch", list, i);
             }
-            nodes += depth <= 1 ? 1 : Perft<1 - S>(p, depth - 1);
+            const uint64_t below = depth <= 1 ? 1 : Perft<1 - S>(p, depth - 1, false);
+            if (divide) {
+                char move[6];
+                Move_Text(list.moves[i], move);
+                std::printf("%s: %llu\n", move, static_cast<unsigned long long>(below));
+            }
+            nodes += below;
         }
         if constexpr (S == WHITE) {
             Unmake_Move_White(p, undo, list, index);
@@ -83,8 +90,8 @@ template <int S> uint64_t Perft(Board_Position &p, int depth) {
     return nodes;
 }
 
-static uint64_t Perft_Side(Board_Position &p, int depth) {
-    return p.colour_move == 1 ? Perft<WHITE>(p, depth) : Perft<BLACK>(p, depth);
+static uint64_t Perft_Side(Board_Position &p, int depth, bool divide) {
+    return p.colour_move == 1 ? Perft<WHITE>(p, depth, divide) : Perft<BLACK>(p, depth, divide);
 }
 
 int main(int argc, char **argv) {
@@ -114,41 +121,7 @@ int main(int argc, char **argv) {
     Hash_Key_From_Scratch(p);
 
     const auto start = std::chrono::steady_clock::now();
-    uint64_t total = 0;
-    if (divide) {
-        // Each root move's count, in generation order.
-        Move_List list;
-        Generate_All_Moves(list, p);
-        const int side = p.colour_move;
-        for (int i = 0; i < list.move_count; ++i) {
-            const uint8_t index = static_cast<uint8_t>(i);
-            const uint64_t key = p.hash_key;
-            Undo_Record undo;
-            if (side == 1) {
-                Make_Move_White(p, list, index, undo);
-            } else {
-                Make_Move_Black(p, list, index, undo);
-            }
-            const bool legal =
-                side == 1 ? White_King_Attacked(p) == 0 : Black_King_Attacked(p) == 0;
-            if (legal) {
-                Hash_Key_After_Move(side, list, index, p, undo);
-                const uint64_t nodes = depth <= 1 ? 1 : Perft_Side(p, depth - 1);
-                char move[6];
-                Move_Text(list.moves[i], move);
-                std::printf("%s: %llu\n", move, static_cast<unsigned long long>(nodes));
-                total += nodes;
-            }
-            if (side == 1) {
-                Unmake_Move_White(p, undo, list, index);
-            } else {
-                Unmake_Move_Black(p, undo, list, index);
-            }
-            p.hash_key = key;
-        }
-    } else {
-        total = Perft_Side(p, depth);
-    }
+    const uint64_t total = Perft_Side(p, depth, divide);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("time %.3f s, %.0f nodes per second\n", seconds,

@@ -1,0 +1,152 @@
+// The perft tool against the published counts of the six well-known positions, with every node
+// checked for exact unmake and key update; its divide output; and the colour-mirrored positions.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <regex>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine_process.h"
+#include "unit/board_test_helpers.h"
+
+namespace {
+
+struct Tool_Run {
+    std::string output;
+    int exit_status = -1;
+};
+
+// Runs the perft tool with these arguments and collects its standard output.
+Tool_Run Run_Perft(const std::vector<std::string> &arguments, int timeout_seconds = 120) {
+    Tool_Run run;
+    int out[2];
+    if (pipe(out) != 0)
+        return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(ZANTOR_PERFT));
+        for (const std::string &a : arguments)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ZANTOR_PERFT, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    for (;;) {
+        struct pollfd p = {out[0], POLLIN, 0};
+        if (poll(&p, 1, timeout_seconds * 1000) <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        run.output.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    run.exit_status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return run;
+}
+
+std::string Last_Line(const std::string &output) {
+    const std::vector<std::string> lines = Split_Lines(output);
+    return lines.empty() ? "" : lines.back();
+}
+
+// Depths that keep the whole suite quick, also in the sanitizer build.
+const int depths[6] = {4, 3, 5, 4, 3, 3};
+
+class ClassicPerft : public ::testing::TestWithParam<int> {};
+
+TEST_P(ClassicPerft, PublishedCountWithEveryNodeVerified) {
+    const std::vector<board_test::Perft_Position> positions = board_test::Classic_Positions();
+    ASSERT_EQ(positions.size(), 6u);
+    const board_test::Perft_Position &position = positions[GetParam()];
+    const int depth = depths[GetParam()];
+    for (const std::string &fen : {position.fen, board_test::Mirror_Fen(position.fen)}) {
+        SCOPED_TRACE(fen);
+        const Tool_Run run = Run_Perft({fen, std::to_string(depth), "--verify"});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output.find("VERIFY"), std::string::npos) << run.output;
+        EXPECT_EQ(Last_Line(run.output), std::to_string(position.counts[depth - 1]));
+        // The time and speed stand on their own line before the count.
+        const std::vector<std::string> lines = Split_Lines(run.output);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_NE(lines[lines.size() - 2].find("nodes per second"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, ClassicPerft, ::testing::Range(0, 6));
+
+TEST(PerftDivide, OneLinePerLegalRootMoveSummingToTheTotal) {
+    const std::string kiwipete = board_test::Classic_Positions().at(1).fen;
+    const Tool_Run run = Run_Perft({kiwipete, "2", "--divide", "--verify"});
+    EXPECT_EQ(run.exit_status, 0);
+    const std::vector<std::string> lines = Split_Lines(run.output);
+    ASSERT_GE(lines.size(), 2u);
+    const std::regex move_line("([a-h][1-8][a-h][1-8][nbrq]?): ([0-9]+)");
+    std::map<std::string, uint64_t> moves;
+    uint64_t sum = 0;
+    for (size_t i = 0; i + 2 < lines.size(); ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, move_line)) << lines[i];
+        EXPECT_TRUE(moves.emplace(match[1], std::stoull(match[2])).second) << "twice: " << lines[i];
+        sum += std::stoull(match[2]);
+    }
+    EXPECT_EQ(moves.size(), 48u);
+    EXPECT_EQ(sum, 2039u);
+    EXPECT_EQ(Last_Line(run.output), "2039");
+    // Castling is written as the king's move.
+    EXPECT_EQ(moves.count("e1g1"), 1u);
+    EXPECT_EQ(moves.count("e1c1"), 1u);
+}
+
+TEST(PerftDivide, PromotionsWrittenWithTheirLetter) {
+    const std::string fen = board_test::Classic_Positions().at(4).fen;
+    const Tool_Run run = Run_Perft({fen, "1", "--divide"});
+    EXPECT_EQ(run.exit_status, 0);
+    for (const char *line : {"d7c8q: 1", "d7c8r: 1", "d7c8b: 1", "d7c8n: 1"})
+        EXPECT_NE(run.output.find(std::string(line) + "\n"), std::string::npos) << line;
+    EXPECT_EQ(Last_Line(run.output), "44");
+}
+
+// Positions without a king of one side (or any) must be counted, not crash.
+TEST(PerftWithoutKing, CountsAndExitsCleanly) {
+    struct Case {
+        const char *fen;
+        int depth;
+        const char *count;
+    };
+    for (const Case &c : {Case{"4k3/8/8/8/8/8/4P3/8 w - - 0 1", 3, "10"},
+                          Case{"8/8/8/8/8/8/4P3/8 w - - 0 1", 2, "0"},
+                          Case{"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1", 2, nullptr},
+                          Case{"r3k2r/8/8/8/8/8/8/8 b kq - 0 1", 3, nullptr}}) {
+        SCOPED_TRACE(c.fen);
+        const Tool_Run run = Run_Perft({c.fen, std::to_string(c.depth), "--verify"});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.output.find("VERIFY"), std::string::npos) << run.output;
+        if (c.count != nullptr) {
+            EXPECT_EQ(Last_Line(run.output), c.count);
+        } else {
+            EXPECT_FALSE(Last_Line(run.output).empty());
+        }
+    }
+}
+
+} // namespace
