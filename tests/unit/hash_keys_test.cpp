@@ -1,0 +1,229 @@
+// Zobrist keys: the generator, the tables it fills and the key of a record.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "board_test_helpers.h"
+
+using namespace board_test;
+
+namespace {
+
+// The generator's state is global and never reseeded, so the checks of what a program draws
+// first run again in a new process of this binary, in which nothing has drawn yet.
+bool In_Fresh_Process() {
+    return std::getenv("ZANTOR_FRESH_PROCESS") != nullptr;
+}
+
+// Exit status of the rerun; its report is shown only when it fails.
+int Rerun_In_Fresh_Process() {
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    std::FILE *report = std::tmpfile();
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fileno(report), 1);
+        setenv("ZANTOR_FRESH_PROCESS", "1", 1);
+        execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    const bool waited = pid > 0 && waitpid(pid, &status, 0) == pid;
+    const int result = !waited             ? -1
+                       : WIFEXITED(status) ? WEXITSTATUS(status)
+                                           : 128 + WTERMSIG(status);
+    if (result != 0) {
+        std::rewind(report);
+        for (int c; (c = std::fgetc(report)) != EOF;)
+            std::fputc(c, stdout);
+    }
+    std::fclose(report);
+    return result;
+}
+
+// An independent model of the key generator, checked against the first draws below.
+struct Reference_Generator {
+    uint32_t state = 1;
+    uint32_t Draw() {
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 0x7FFF;
+    }
+    uint64_t Key() {
+        uint64_t x = Draw();
+        x = (x << 12) ^ Draw();
+        x = (x << 16) ^ Draw();
+        x = (x << 16) ^ Draw();
+        x = (x << 15) ^ Draw();
+        return x;
+    }
+};
+
+constexpr const char *initial_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char *after_e4_fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+
+// Compares both tables with the reference, Black's drawn first.
+void Expect_Tables_From(Reference_Generator &reference) {
+    for (int kind = 1; kind <= 6; ++kind)
+        for (int s = 0; s < 64; ++s)
+            ASSERT_EQ(hash_black_piece[kind][s], reference.Key()) << "black " << kind << " " << s;
+    for (int kind = 1; kind <= 6; ++kind)
+        for (int s = 0; s < 64; ++s)
+            ASSERT_EQ(hash_white_piece[kind][s], reference.Key()) << "white " << kind << " " << s;
+    for (int s = 0; s < 64; ++s) {
+        EXPECT_EQ(hash_white_piece[0][s], 0u);
+        EXPECT_EQ(hash_black_piece[0][s], 0u);
+    }
+}
+
+TEST(KeyGenerator, FirstDrawsOfTheProgram) {
+    if (!In_Fresh_Process()) {
+        EXPECT_EQ(Rerun_In_Fresh_Process(), 0);
+        return;
+    }
+    for (uint32_t expected : {41u, 18467u, 6334u, 26500u, 19169u})
+        EXPECT_EQ(Key_Random(), expected);
+}
+
+TEST(KeyGenerator, ReferenceModelGivesTheSameFirstDraws) {
+    Reference_Generator reference;
+    for (uint32_t expected : {41u, 18467u, 6334u, 26500u, 19169u})
+        EXPECT_EQ(reference.Draw(), expected);
+}
+
+TEST(KeyTables, FirstAndSecondDrawingOfTheProgram) {
+    if (!In_Fresh_Process()) {
+        EXPECT_EQ(Rerun_In_Fresh_Process(), 0);
+        return;
+    }
+    // Before the first drawing the tables are zero: a key holds the fixed constants alone.
+    Board_Position p = From_Fen(initial_fen);
+    EXPECT_EQ(p.hash_key, 0x7C0228DD624EC390ULL ^ 0xB3598055CE64A656ULL ^ 0x12A8F886AF9418C2ULL ^
+                              0x1877B67E57A764D5ULL ^ 0xD4490AD346F14431ULL);
+
+    Init_Hash_Keys();
+    EXPECT_EQ(hash_black_piece[1][0], 0x6C118C5F33C24AE1ULL);
+    EXPECT_EQ(hash_black_piece[1][1], 0x766B395734A95F90ULL);
+    EXPECT_EQ(hash_white_piece[1][0], 0xC11B831D29F7DF06ULL);
+    EXPECT_EQ(hash_white_piece[6][4], 0x06BE971F355049FBULL);
+    Reference_Generator reference;
+    Expect_Tables_From(reference);
+
+    p = From_Fen(initial_fen);
+    EXPECT_EQ(p.hash_key, 0x57DB5D19A051DCC0ULL);
+    EXPECT_EQ(From_Fen(after_e4_fen).hash_key, 0x94C23100F97A179FULL);
+    // The same key by the incremental update after playing e2e4.
+    const Move_List list = Generate(p);
+    const int e4 = Find(list, "e2e4");
+    ASSERT_GE(e4, 0);
+    Undo_Record undo;
+    Make_Move_White(p, list, static_cast<uint8_t>(e4), undo);
+    Hash_Key_After_Move(1, list, static_cast<uint8_t>(e4), p, undo);
+    EXPECT_EQ(p.hash_key, 0x94C23100F97A179FULL);
+
+    // A second drawing continues where the first stopped.
+    Init_Hash_Keys();
+    Expect_Tables_From(reference);
+}
+
+struct Constant_Case {
+    const char *name;
+    void (*set)(Board_Position &);
+    uint64_t key;
+};
+
+class FixedKeys : public ::testing::TestWithParam<Constant_Case> {};
+
+// On an empty board only the fixed constants count, whatever the tables hold.
+TEST_P(FixedKeys, EmptyBoardKeyIsTheConstant) {
+    Ensure_Hash_Keys();
+    Board_Position p;
+    Clear_Position(p);
+    GetParam().set(p);
+    Hash_Key_From_Scratch(p);
+    EXPECT_EQ(p.hash_key, GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Record, FixedKeys,
+    ::testing::Values(Constant_Case{"Cleared", [](Board_Position &) {}, 0},
+                      Constant_Case{"WhiteToMove", [](Board_Position &p) { p.colour_move = 1; },
+                                    0x7C0228DD624EC390ULL},
+                      Constant_Case{"CastlingK", [](Board_Position &p) { p.castling_K = 1; },
+                                    0xB3598055CE64A656ULL},
+                      Constant_Case{"CastlingQ", [](Board_Position &p) { p.castling_Q = 1; },
+                                    0x12A8F886AF9418C2ULL},
+                      Constant_Case{"Castlingk", [](Board_Position &p) { p.castling_k = 1; },
+                                    0x1877B67E57A764D5ULL},
+                      Constant_Case{"Castlingq", [](Board_Position &p) { p.castling_q = 1; },
+                                    0xD4490AD346F14431ULL},
+                      Constant_Case{"PassageE3",
+                                    [](Board_Position &p) {
+                                        p.taking_passage_yes = 1;
+                                        p.taking_passage_x = 4;
+                                        p.taking_passage_y = 2;
+                                    },
+                                    0x6BE8C34538F83F11ULL ^ 6},
+                      Constant_Case{"PassageH6",
+                                    [](Board_Position &p) {
+                                        p.taking_passage_yes = 1;
+                                        p.taking_passage_x = 7;
+                                        p.taking_passage_y = 5;
+                                    },
+                                    0x6BE8C34538F83F11ULL ^ 2},
+                      // The coordinates stay behind when the flag drops; they must not count then.
+                      Constant_Case{"StaleCoordinates",
+                                    [](Board_Position &p) {
+                                        p.taking_passage_x = 4;
+                                        p.taking_passage_y = 2;
+                                    },
+                                    0}),
+    [](const ::testing::TestParamInfo<Constant_Case> &info) { return info.param.name; });
+
+struct Piece_Case {
+    const char *fen;
+    bool white;
+    int kind;
+    int square;
+};
+
+class PieceKeys : public ::testing::TestWithParam<Piece_Case> {};
+
+// One piece on the board, Black to move and no rights: the key is that piece's table entry.
+TEST_P(PieceKeys, LonePieceKeyIsItsTableEntry) {
+    Ensure_Hash_Keys();
+    const Piece_Case &c = GetParam();
+    const Board_Position p = From_Fen(c.fen);
+    const uint64_t expected =
+        c.white ? hash_white_piece[c.kind][c.square] : hash_black_piece[c.kind][c.square];
+    EXPECT_NE(expected, 0u);
+    EXPECT_EQ(p.hash_key, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Record, PieceKeys,
+                         ::testing::Values(Piece_Case{"8/8/8/8/8/8/8/4K3 b - - 0 1", true, 6, 4},
+                                           Piece_Case{"8/8/8/8/8/8/8/p7 b - - 0 1", false, 1, 0},
+                                           Piece_Case{"7q/8/8/8/8/8/8/8 b - - 0 1", false, 5, 63},
+                                           Piece_Case{"8/8/8/8/3N4/8/8/8 b - - 0 1", true, 2, 27}));
+
+TEST(PassageKey, TargetsE3AndD6GiveTheSameKey) {
+    Ensure_Hash_Keys();
+    Board_Position e3 = From_Fen(after_e4_fen);
+    ASSERT_EQ(e3.taking_passage_yes, 1);
+    Board_Position d6 = e3;
+    d6.taking_passage_x = 3;
+    d6.taking_passage_y = 5;
+    Hash_Key_From_Scratch(d6);
+    EXPECT_EQ(d6.hash_key, e3.hash_key);
+    Board_Position none = e3;
+    none.taking_passage_yes = 0;
+    Hash_Key_From_Scratch(none);
+    EXPECT_NE(none.hash_key, e3.hash_key);
+}
+
+} // namespace
