@@ -1,0 +1,318 @@
+// Move generation: the exact order, words and sort values of both generators, castling,
+// the king attack tests, and positions the generators must survive.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "board_test_helpers.h"
+
+using namespace board_test;
+
+namespace {
+
+// "text:type:sort" for captures, promotions and castling; the text alone for plain moves,
+// whose sort slot holds nothing of meaning.
+std::string Describe(const Move_List &list, int first, int last) {
+    std::string out;
+    for (int i = first; i < last; ++i) {
+        const Move m = list.moves[i];
+        if (!out.empty())
+            out += ' ';
+        out += Text(m);
+        if (Move_Type_Of(m) != move_simple)
+            out +=
+                ":" + std::to_string(Move_Type_Of(m)) + ":" + std::to_string(list.sort_values[i]);
+    }
+    return out;
+}
+
+struct Order_Case {
+    const char *name;
+    const char *fen;
+    const char *captures;
+    const char *quiet; // nullptr: not looked at
+};
+
+class GenerationOrder : public ::testing::TestWithParam<Order_Case> {};
+
+TEST_P(GenerationOrder, SectionsInOrder) {
+    const Order_Case &c = GetParam();
+    const Board_Position p = From_Fen(c.fen);
+    Move_List list;
+    // Stale counters and values from an earlier use must not matter.
+    list.capture_count = list.move_count = 200;
+    for (int32_t &v : list.sort_values)
+        v = -7;
+    if (p.colour_move == 1)
+        Generate_Captures_White(list, p);
+    else
+        Generate_Captures_Black(list, p);
+    EXPECT_EQ(list.capture_count, list.move_count);
+    const int captures = list.capture_count;
+    EXPECT_EQ(Describe(list, 0, captures), c.captures);
+    if (p.colour_move == 1)
+        Generate_Quiet_White(list, p);
+    else
+        Generate_Quiet_Black(list, p);
+    EXPECT_EQ(list.capture_count, captures);
+    if (c.quiet != nullptr) {
+        EXPECT_EQ(Describe(list, captures, list.move_count), c.quiet);
+    }
+    EXPECT_EQ(Entry_Faults(p, list), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GenerationOrder,
+    ::testing::Values(
+        Order_Case{"InitialPosition", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                   "",
+                   "b1a3 b1c3 g1f3 g1h3 a2a3 a2a4 b2b3 b2b4 c2c3 c2c4 d2d3 d2d4 e2e3 e2e4 f2f3 "
+                   "f2f4 g2g3 g2g4 h2h3 h2h4"},
+        Order_Case{"BlackDoublePushFirst",
+                   "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "",
+                   "b8a6 b8c6 g8f6 g8h6 a7a5 a7a6 b7b5 b7b6 c7c5 c7c6 d7d5 d7d6 e7e5 e7e6 f7f5 "
+                   "f7f6 g7g5 g7g6 h7h5 h7h6"},
+        Order_Case{"PushThenCapturePromotions", "3r1n1k/4P3/8/8/8/8/8/K7 w - - 0 1",
+                   "e7e8q:15:15 e7e8r:14:14 e7e8b:13:13 e7e8n:12:12 e7d8q:25:25 e7d8r:24:24 "
+                   "e7d8b:23:23 e7d8n:22:22 e7f8q:25:25 e7f8r:24:24 e7f8b:23:23 e7f8n:22:22",
+                   "a1b1 a1a2 a1b2"},
+        Order_Case{"PromotionBlocked", "4n2k/4P3/8/8/8/8/8/K7 w - - 0 1", "", "a1b1 a1a2 a1b2"},
+        Order_Case{"BlackPromotions", "k7/8/8/8/8/8/1p6/N3K3 b - - 0 1",
+                   "b2b1q:15:15 b2b1r:14:14 b2b1b:13:13 b2b1n:12:12 b2a1q:25:25 b2a1r:24:24 "
+                   "b2a1b:23:23 b2a1n:22:22",
+                   "a8a7 a8b7 a8b8"},
+        Order_Case{"PassageAfterEachPawnsCaptures", "4k3/8/1n3n2/2PpP3/8/8/8/4K3 w - d6 0 1",
+                   "c5b6:2:19 c5d6:5:5 e5f6:2:19 e5d6:5:5", nullptr},
+        Order_Case{"BlackPassageBothSides", "4k3/8/8/8/2pPp3/8/8/4K3 b - d3 0 1",
+                   "c4d3:5:5 e4d3:5:5", nullptr},
+        Order_Case{"QueenOnD4", "k7/8/1p1p4/8/3Q4/8/3P1p2/7K w - - 0 1",
+                   "d4d6:2:5 d4b6:2:5 d4f2:2:5",
+                   "h1g1 h1g2 h1h2 d4d5 d4a4 d4b4 d4c4 d4d3 d4e4 d4f4 d4g4 d4h4 d4e5 d4f6 d4g7 "
+                   "d4h8 d4c5 d4a1 d4b2 d4c3 d4e3 d2d3"},
+        Order_Case{"KnightsBeforeKingTargetsRising", "4k3/8/8/3pnp2/4K3/2N5/8/8 w - - 0 1",
+                   "c3d5:2:8 e4d5:2:4 e4e5:2:14 e4f5:2:4", nullptr},
+        Order_Case{"KingCaptureSortsHighest", "4k3/8/3N4/8/8/8/8/4K3 w - - 0 1", "d6e8:2:58",
+                   nullptr},
+        Order_Case{"BishopsBeforeRooks", "k7/q7/7n/8/8/8/8/R1B1K3 w - - 0 1", "c1h6:2:17 a1a7:2:46",
+                   nullptr},
+        Order_Case{"OwnPawnShieldsTheFile", "4k3/8/8/3r4/8/3P4/8/3QK3 w - - 0 1", "", nullptr},
+        Order_Case{"OnlyTheLowerKingCaptures", "4k3/8/8/8/8/8/p6p/K6K w - - 0 1", "a1a2:2:4",
+                   "a1b1 a1b2"},
+        Order_Case{"SinglePushOnlyWhenTwoAheadIsTaken", "4k3/8/8/8/4n3/8/4P3/4K3 w - - 0 1", "",
+                   "e1d1 e1f1 e1d2 e1f2 e2e3"},
+        Order_Case{"NoPushWhenBlocked", "4k3/8/8/8/8/4n3/4P3/4K3 w - - 0 1", "",
+                   "e1d1 e1f1 e1d2 e1f2"},
+        Order_Case{"RookNorthThenEastStoppingBeforeKing", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "",
+                   "e1d1 e1f1 e1d2 e1e2 e1f2 a1a2 a1a3 a1a4 a1a5 a1a6 a1a7 a1a8 a1b1 a1c1 a1d1"},
+        Order_Case{"CastlingAfterKingSteps", "4k3/1b6/8/8/8/8/8/4K2R w K - 0 1", "",
+                   "e1d1 e1f1 e1d2 e1e2 e1f2 e1g1:4:4 h1h2 h1h3 h1h4 h1h5 h1h6 h1h7 h1h8 h1f1 "
+                   "h1g1"},
+        Order_Case{"BlackCastlingQueenSideFirst", "r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "",
+                   "e8d7 e8e7 e8f7 e8d8 e8f8 e8c8:3:3 e8g8:4:4 a8a1 a8a2 a8a3 a8a4 a8a5 a8a6 a8a7 "
+                   "a8b8 a8c8 a8d8 h8f8 h8g8 h8h1 h8h2 h8h3 h8h4 h8h5 h8h6 h8h7"}),
+    [](const ::testing::TestParamInfo<Order_Case> &info) { return info.param.name; });
+
+struct Castling_Case {
+    const char *name;
+    const char *fen;
+    const char *castling;
+};
+
+class Castling : public ::testing::TestWithParam<Castling_Case> {};
+
+TEST_P(Castling, GeneratedOnlyWhenSquaresAreFreeAndSafe) {
+    const Board_Position p = From_Fen(GetParam().fen);
+    const Move_List list = Generate(p);
+    std::string castling;
+    for (int i = 0; i < list.move_count; ++i) {
+        const unsigned type = Move_Type_Of(list.moves[i]);
+        if (type == move_castling_queen || type == move_castling_king)
+            castling += (castling.empty() ? "" : " ") + Text(list.moves[i]);
+    }
+    EXPECT_EQ(castling, GetParam().castling);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Castling,
+    ::testing::Values(
+        Castling_Case{"BothSides", "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1c1 e1g1"},
+        Castling_Case{"BishopOnC4AttacksF1", "4k3/8/8/8/2b5/8/8/4K2R w K - 0 1", ""},
+        Castling_Case{"BishopOnB7AttacksNoCastlingSquare", "4k3/1b6/8/8/8/8/8/4K2R w K - 0 1",
+                      "e1g1"},
+        Castling_Case{"AttackedB1Allowed", "1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1"},
+        Castling_Case{"AttackedC1", "2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1", ""},
+        Castling_Case{"AttackedD1", "3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", ""},
+        Castling_Case{"OccupiedB1", "4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", ""},
+        Castling_Case{"OccupiedG1", "4k3/8/8/8/8/8/8/4K1NR w K - 0 1", ""},
+        Castling_Case{"KingInCheck", "4r2k/8/8/8/8/8/8/R3K2R w KQ - 0 1", ""},
+        Castling_Case{"PawnAttacksG1", "4k3/8/8/8/8/8/7p/R3K2R w KQ - 0 1", "e1c1"},
+        Castling_Case{"KnightAttacksD1", "4k3/8/8/8/8/2n5/8/R3K2R w KQ - 0 1", "e1g1"},
+        Castling_Case{"KingOnH2AttacksG1", "8/8/8/8/8/8/7k/R3K2R w KQ - 0 1", "e1c1"},
+        Castling_Case{"NoRights", "4k3/8/8/8/8/8/8/R3K2R w - - 0 1", ""},
+        Castling_Case{"BlackBoth", "r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "e8c8 e8g8"},
+        Castling_Case{"BlackAttackedB8Allowed", "r3k2r/8/8/8/8/8/8/1R2K3 b kq - 0 1", "e8c8 e8g8"},
+        Castling_Case{"BlackKnightOnE6AttacksD8AndF8", "r3k2r/8/4N3/8/8/8/8/4K3 b kq - 0 1", ""},
+        Castling_Case{"BlackPawnOnB7AttacksC8", "r3k2r/1P6/8/8/8/8/8/4K3 b kq - 0 1", "e8g8"},
+        Castling_Case{"BlackQueenOnH5AttacksE8", "r3k2r/8/8/7Q/8/8/8/4K3 b kq - 0 1", ""}),
+    [](const ::testing::TestParamInfo<Castling_Case> &info) { return info.param.name; });
+
+struct Word_Case {
+    const char *fen;
+    const char *text;
+    Move word;
+};
+
+class GeneratedWords : public ::testing::TestWithParam<Word_Case> {};
+
+// Moves from elsewhere (table, killers) are found by the whole word, so it must be exact.
+TEST_P(GeneratedWords, AreExactlyTheseWords) {
+    const Move_List list = Generate(From_Fen(GetParam().fen));
+    const int i = Find(list, GetParam().text);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(list.moves[i], GetParam().word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeneratedWords,
+    ::testing::Values(Word_Case{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4",
+                                0x170C040},
+                      Word_Case{"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 0x6184100},
+                      Word_Case{"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "e8c8", 0x6EBC0C0},
+                      Word_Case{"7k/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8q", 0x1F343C0},
+                      Word_Case{"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2",
+                                "e4d5", 0x18DC081},
+                      Word_Case{"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3",
+                                "e5d6", 0x1AE4141}));
+
+struct Attack_Case {
+    const char *name;
+    const char *fen;
+    int white_attacked, black_attacked;
+};
+
+class KingAttack : public ::testing::TestWithParam<Attack_Case> {};
+
+TEST_P(KingAttack, FirstAttackerFound) {
+    const Board_Position p = From_Fen(GetParam().fen);
+    EXPECT_EQ(White_King_Attacked(p), GetParam().white_attacked);
+    EXPECT_EQ(Black_King_Attacked(p), GetParam().black_attacked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KingAttack,
+    ::testing::Values(
+        Attack_Case{"Initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, 0},
+        Attack_Case{"QueenOnFile", "4q2k/8/8/8/8/8/8/4K3 w - - 0 1", 5, 0},
+        Attack_Case{"QueenBehindOwnPiece", "4q2k/8/8/8/4P3/8/8/4K3 w - - 0 1", 0, 0},
+        Attack_Case{"RookLinesBeforeKnights", "4r2k/8/8/8/8/5n2/8/4K3 w - - 0 1", 4, 0},
+        Attack_Case{"KnightAlone", "7k/8/8/8/8/5n2/8/4K3 w - - 0 1", 2, 0},
+        Attack_Case{"PawnOnD2", "7k/8/8/8/8/8/3p4/4K3 w - - 0 1", 1, 0},
+        Attack_Case{"PawnOnF2", "7k/8/8/8/8/8/5p2/4K3 w - - 0 1", 1, 0},
+        Attack_Case{"PawnInFrontDoesNotAttack", "7k/8/8/8/8/8/4p3/4K3 w - - 0 1", 0, 0},
+        Attack_Case{"NoWrapFromFileA", "7k/8/8/8/K6p/8/8/8 w - - 0 1", 0, 0},
+        Attack_Case{"PawnOnB5AttacksA4", "7k/8/8/1p6/K7/8/8/8 w - - 0 1", 1, 0},
+        Attack_Case{"NoWrapFromFileH", "7k/p7/8/7K/8/8/8/8 w - - 0 1", 0, 0},
+        // On rank 8 the square beyond the board holds other fields of the record.
+        Attack_Case{"WhiteKingOnB8", "1K6/8/8/8/8/8/8/7k w - - 0 1", 0, 0},
+        Attack_Case{"WhiteKingOnA8", "K7/8/8/8/8/8/8/7k b - - 0 1", 0, 0},
+        Attack_Case{"BlackKingOnG1", "K7/8/8/8/8/8/8/6k1 w - - 0 1", 0, 0},
+        Attack_Case{"BlackKingOnB1", "K7/8/8/8/8/8/8/1k6 b - - 0 1", 0, 0},
+        Attack_Case{"WhitePawnsOnD7F7", "4k3/3P1P2/8/8/8/8/8/4K3 w - - 0 1", 0, 1},
+        Attack_Case{"WhitePawnOnD7", "4k3/3P4/8/8/8/8/8/4K3 w - - 0 1", 0, 1},
+        Attack_Case{"NoWrapForBlackFromFileH", "8/8/8/8/P6k/8/8/K7 w - - 0 1", 0, 0},
+        Attack_Case{"NoWrapForBlackFromFileA", "8/8/8/8/k7/8/7P/K7 w - - 0 1", 0, 0},
+        Attack_Case{"BishopBehindOwnPiece", "7k/8/8/b7/1n6/8/8/4K3 w - - 0 1", 0, 0},
+        Attack_Case{"BishopOnDiagonal", "7k/8/8/b7/8/8/8/4K3 w - - 0 1", 3, 0},
+        Attack_Case{"RookOnDiagonal", "7k/8/8/r7/8/8/8/4K3 w - - 0 1", 0, 0},
+        Attack_Case{"BishopOnFile", "4b2k/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},
+        Attack_Case{"QueenSouthEast", "7k/8/8/8/4K3/8/8/7q w - - 0 1", 5, 0},
+        Attack_Case{"KingsSideBySide", "8/8/8/8/8/8/3k4/4K3 w - - 0 1", 6, 6},
+        Attack_Case{"BlackKingByRookFromBelow", "4k3/8/8/8/8/8/8/K3R3 b - - 0 1", 0, 4},
+        Attack_Case{"BlackKingByQueenDiagonal", "4k3/8/8/8/Q7/8/8/K7 b - - 0 1", 0, 5},
+        Attack_Case{"NoKings", "8/8/8/8/8/8/8/8 w - - 0 1", 0, 0},
+        Attack_Case{"OnlyWhiteKing", "8/8/8/8/8/8/3q4/4K3 w - - 0 1", 5, 0}),
+    [](const ::testing::TestParamInfo<Attack_Case> &info) { return info.param.name; });
+
+// Positions without a king of one side, or with none: generation, the attack tests and
+// make/unmake must neither crash nor leave damage.
+TEST(NoKing, GenerateMakeAndUnmakeTwoPliesDeep) {
+    Ensure_Hash_Keys();
+    for (const char *fen : {"8/8/8/8/8/8/4P3/8 w - - 0 1", "8/8/8/8/8/8/4P3/8 b - - 0 1",
+                            "4k3/8/8/8/8/8/4P3/8 w - - 0 1", "4K3/8/8/8/8/8/8/q6r b - - 0 1",
+                            "4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/4q3/4K3 b - - 0 1",
+                            "r3k2r/8/8/8/8/8/8/8 b kq - 0 1", "8/8/8/8/8/8/8/R3K2R w KQ - 0 1"}) {
+        SCOPED_TRACE(fen);
+        Board_Position p = From_Fen(fen);
+        const Move_List list = Generate(p);
+        EXPECT_EQ(Entry_Faults(p, list), "");
+        for (int i = 0; i < list.move_count; ++i) {
+            const Board_Position before = p;
+            Undo_Record undo;
+            Make(p, list, i, undo);
+            White_King_Attacked(p);
+            Black_King_Attacked(p);
+            const Move_List replies = Generate(p);
+            EXPECT_EQ(Entry_Faults(p, replies), "");
+            for (int j = 0; j < replies.move_count; ++j) {
+                const Board_Position middle = p;
+                Undo_Record reply_undo;
+                Make(p, replies, j, reply_undo);
+                White_King_Attacked(p);
+                Black_King_Attacked(p);
+                EXPECT_EQ(Board_Faults(p), "");
+                Unmake(p, reply_undo, replies, j);
+                ASSERT_EQ(Differences(p, middle), "");
+            }
+            Unmake(p, undo, list, i);
+            ASSERT_EQ(Differences(p, before), "");
+        }
+    }
+}
+
+// A list record with room to spare behind it, so that a write past the list shows.
+struct Guarded_List {
+    Move_List list;
+    uint64_t guard[64];
+};
+
+// Far more pieces than a game can hold, with 260 to 266 pseudo-legal moves: the list stops
+// filling before it overflows, and what it holds is sound.
+TEST(MoveListStorage, CrowdedBoardsNeverOverflow) {
+    std::vector<std::string> fens = {"1QQQQQQ1/Q6Q/Q6Q/Q6Q/4Q2Q/K1Q4Q/Q6Q/1Q1Q1QQ1 w - - 0 1",
+                                     "KQ1QQ1Q1/6Q1/Q6Q/2Q2Q2/Q6Q/5Q2/Q6Q/1QQQQQQ1 w - - 0 1",
+                                     "rQQQQQQr/Q6Q/Q6Q/Q5Qr/Q5QQ/Q1Q1Q2r/Q5QQ/rQrQrQrK w - - 0 1"};
+    for (size_t i = 0, n = fens.size(); i < n; ++i)
+        fens.push_back(Mirror_Fen(fens[i]));
+    for (const std::string &fen : fens) {
+        SCOPED_TRACE(fen);
+        const Board_Position p = From_Fen(fen);
+        std::unique_ptr<Guarded_List> guarded(new Guarded_List);
+        for (uint64_t &g : guarded->guard)
+            g = 0x5A5A5A5A5A5A5A5AULL;
+        Generate_All_Moves(guarded->list, p);
+        const Move_List &list = guarded->list;
+        for (uint64_t g : guarded->guard)
+            ASSERT_EQ(g, 0x5A5A5A5A5A5A5A5AULL);
+        EXPECT_LE(list.capture_count, list.move_count);
+        EXPECT_EQ(Entry_Faults(p, list), "");
+        EXPECT_GE(list.move_count, 200);
+    }
+}
+
+// The largest known number of legal moves still fits whole.
+TEST(MoveListStorage, TwoHundredEighteenLegalMoves) {
+    Board_Position p = From_Fen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
+    const Move_List list = Generate(p);
+    int legal = 0;
+    for (int i = 0; i < list.move_count; ++i) {
+        Undo_Record undo;
+        Make(p, list, i, undo);
+        legal += Mover_In_Check(p) ? 0 : 1;
+        Unmake(p, undo, list, i);
+    }
+    EXPECT_EQ(legal, 218);
+}
+
+} // namespace
