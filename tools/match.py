@@ -245,26 +245,25 @@ def elo_from_score(score):
 
 
 def elo_estimate(wins, draws, losses):
-    """Elo difference and its 95% interval from the per-game score's spread."""
+    """Elo difference and its 95% interval: a Wilson score interval built on the per-game
+    score's own variance (draws narrow it), which stays inside (0, 1) even when every game
+    went one way, so the bounds stay finite."""
     n = wins + draws + losses
     if n == 0:
         return None
     score = (wins + 0.5 * draws) / n
     variance = (wins * (1 - score) ** 2 + draws * (0.5 - score) ** 2 + losses * score ** 2) / n
-    margin = 1.96 * math.sqrt(variance / n)
-    low, high = score - margin, score + margin
-    # All games won (or all lost) has no spread; the exact binomial bound still has one side.
-    if wins == n:
-        low = 0.025 ** (1.0 / n)
-    if losses == n:
-        high = 1.0 - 0.025 ** (1.0 / n)
+    z = 1.96
+    centre = score + z * z / (2 * n)
+    half = z * math.sqrt(variance / n + z * z / (4 * n * n))
+    low, high = (centre - half) / (1 + z * z / n), (centre + half) / (1 + z * z / n)
     return score, elo_from_score(score), elo_from_score(low), elo_from_score(high)
 
 
 def format_elo(value):
     if math.isinf(value):
         return "+inf" if value > 0 else "-inf"
-    return "%+.0f" % value
+    return "%+d" % round(value)
 
 
 def summarise(report, requested, opponent):
