@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
-#include <regex>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
@@ -69,6 +68,25 @@ std::string Last_Line(const std::string &output) {
     return lines.empty() ? "" : lines.back();
 }
 
+// A divide line: a move in coordinate notation, a colon, a blank and a count.
+bool Parse_Divide_Line(const std::string &line, std::string &move, uint64_t &count) {
+    const size_t colon = line.find(": ");
+    if (colon != 4 && colon != 5)
+        return false;
+    move = line.substr(0, colon);
+    const std::string digits = line.substr(colon + 2);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const auto square = [&](size_t i) {
+        return move[i] >= 'a' && move[i] <= 'h' && move[i + 1] >= '1' && move[i + 1] <= '8';
+    };
+    if (!square(0) || !square(2) ||
+        (colon == 5 && std::string("nbrq").find(move[4]) == std::string::npos))
+        return false;
+    count = std::stoull(digits);
+    return true;
+}
+
 // Depths that keep the whole suite quick, also in the sanitizer build.
 const int depths[6] = {4, 3, 5, 4, 3, 3};
 
@@ -100,14 +118,14 @@ TEST(PerftDivide, OneLinePerLegalRootMoveSummingToTheTotal) {
     EXPECT_EQ(run.exit_status, 0);
     const std::vector<std::string> lines = Split_Lines(run.output);
     ASSERT_GE(lines.size(), 2u);
-    const std::regex move_line("([a-h][1-8][a-h][1-8][nbrq]?): ([0-9]+)");
     std::map<std::string, uint64_t> moves;
     uint64_t sum = 0;
     for (size_t i = 0; i + 2 < lines.size(); ++i) {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(lines[i], match, move_line)) << lines[i];
-        EXPECT_TRUE(moves.emplace(match[1], std::stoull(match[2])).second) << "twice: " << lines[i];
-        sum += std::stoull(match[2]);
+        std::string move;
+        uint64_t count = 0;
+        ASSERT_TRUE(Parse_Divide_Line(lines[i], move, count)) << lines[i];
+        EXPECT_TRUE(moves.emplace(move, count).second) << "twice: " << lines[i];
+        sum += count;
     }
     EXPECT_EQ(moves.size(), 48u);
     EXPECT_EQ(sum, 2039u);
