@@ -2,6 +2,7 @@
 // the time cap, and the commands and end of input that arrive while it runs.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,10 @@ struct Mate_Case {
     int moves; // mate in this many own moves
 };
 
+void PrintTo(const Mate_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Mates : public ::testing::TestWithParam<Mate_Case> {};
 
 // The mate is reported as "mate N", ends the search after its iteration, and the move played
@@ -62,10 +67,11 @@ TEST_P(Mates, AreFoundReportedAndKept) {
     ASSERT_FALSE(defence.empty());
     EXPECT_EQ(defence.back().score_kind, "mate");
     EXPECT_EQ(defence.back().score, -(c.moves - 1));
-    if (c.moves == 1)
+    if (c.moves == 1) {
         EXPECT_EQ(Bestmove(reply.output), "0000");
-    else
+    } else {
         Expect_Answer_Follows_Last_Iteration(reply.output);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,6 +92,10 @@ struct Draw_Case {
     const char *go;
     const char *bestmove_prefix;
 };
+
+void PrintTo(const Draw_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Draws : public ::testing::TestWithParam<Draw_Case> {};
 
@@ -132,6 +142,10 @@ struct Limits_Case {
     const char *bestmove; // expected move, or nullptr for the last iteration's first move
 };
 
+void PrintTo(const Limits_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Limits : public ::testing::TestWithParam<Limits_Case> {};
 
 TEST_P(Limits, RunTheIterationsTheyAllow) {
@@ -143,10 +157,11 @@ TEST_P(Limits, RunTheIterationsTheyAllow) {
     ASSERT_EQ(iterations.size(), static_cast<size_t>(c.iterations));
     for (size_t i = 0; i < iterations.size(); ++i)
         EXPECT_EQ(iterations[i].depth, static_cast<int>(i) + 1);
-    if (c.bestmove != nullptr)
+    if (c.bestmove != nullptr) {
         EXPECT_EQ(Bestmove(run.output), c.bestmove);
-    else
+    } else {
         Expect_Answer_Follows_Last_Iteration(run.output);
+    }
     if (c.iterations == 0) {
         // No search at all: no report line of any kind, and no check line after the move.
         EXPECT_EQ(run.output.find("info"), std::string::npos);
@@ -194,6 +209,10 @@ struct Named_Fen {
     const char *fen;
 };
 
+void PrintTo(const Named_Fen &c, std::ostream *os) {
+    *os << c.name;
+}
+
 std::string Name_Of(const ::testing::TestParamInfo<Named_Fen> &info) {
     return info.param.name;
 }
@@ -235,6 +254,10 @@ struct Cap_Case {
     const char *go;
     double cap_seconds; // movetime, or half of the side's clock
 };
+
+void PrintTo(const Cap_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Time_Cap : public ::testing::TestWithParam<Cap_Case> {};
 

@@ -2,6 +2,7 @@
 // empty line for a repeated score, the bestmove line, and the score text for both colours.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ struct Exact_Case {
     const char *go;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const Exact_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Exact_Report : public ::testing::TestWithParam<Exact_Case> {};
 
@@ -203,6 +208,10 @@ struct Structure_Case {
     int legal_moves;
 };
 
+void PrintTo(const Structure_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Depth_One_Structure : public ::testing::TestWithParam<Structure_Case> {};
 
 // Every legal root move: a currmove line numbered from 1, then a root line when the best score
@@ -238,8 +247,9 @@ TEST_P(Depth_One_Structure, CurrmoveRootAndIterationLinesFitTogether) {
         std::smatch r;
         ASSERT_TRUE(std::regex_match(after, r, root)) << after;
         const int score = std::stoi(r[2]);
-        if (k > 1)
+        if (k > 1) {
             EXPECT_GT(score, best) << after;
+        }
         best = score;
         EXPECT_EQ(std::stoll(r[3]), k) << after;
         const std::vector<std::string> pv = Words(r[4]);
@@ -280,6 +290,10 @@ struct Score_Case {
     const char *bestmove;
 };
 
+void PrintTo(const Score_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Score_Text : public ::testing::TestWithParam<Score_Case> {};
 
 TEST_P(Score_Text, IsWrittenFromTheSideToMove) {
@@ -299,8 +313,9 @@ TEST_P(Score_Text, IsWrittenFromTheSideToMove) {
         EXPECT_GE(last.score * c.value, 500) << last.score;
     }
     EXPECT_EQ(last.seldepth, static_cast<int>(last.pv.size()));
-    if (c.bestmove != nullptr)
+    if (c.bestmove != nullptr) {
         EXPECT_EQ(Bestmove(run.output), c.bestmove);
+    }
 
     // The last full root line speaks of the same score as the iteration line.
     const std::vector<std::string> root_lines = Lines_Starting(run.output, "info  depth ");

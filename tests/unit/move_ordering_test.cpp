@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,10 @@ struct Sort_Case {
     std::vector<int> expected_order;     // indices of the input captures after the sort
 };
 
+void PrintTo(const Sort_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Sort_Captures : public ::testing::TestWithParam<Sort_Case> {};
 
 TEST_P(Sort_Captures, OrdersCapturesHighestFirstAndLeavesQuietMoves) {
@@ -141,6 +146,10 @@ struct Killer_Case {
     uint8_t start;
     std::vector<Move> expected;
 };
+
+void PrintTo(const Killer_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Order_Killers_Cases : public Search_Globals,
                             public ::testing::WithParamInterface<Killer_Case> {};
@@ -212,6 +221,10 @@ struct Update_Case {
     Move after_1, after_2;
 };
 
+void PrintTo(const Update_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Update_Killers_Cases : public Search_Globals,
                              public ::testing::WithParamInterface<Update_Case> {};
 
@@ -256,6 +269,10 @@ struct Repetition_Case {
     std::vector<int> equal_game_moves;   // game_keys entries given the node's key
     bool expected;
 };
+
+void PrintTo(const Repetition_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Repetition_Cases : public Search_Globals,
                          public ::testing::WithParamInterface<Repetition_Case> {};

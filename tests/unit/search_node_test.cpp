@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -125,6 +126,10 @@ struct Last_Ply_Case {
     const char *fen; // the side to move can win material with a capture
 };
 
+void PrintTo(const Last_Ply_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Last_Ply : public Search_Node, public ::testing::WithParamInterface<Last_Ply_Case> {};
 
 TEST_P(Last_Ply, QuiescenceAtPly100TakesTheStaticScoreAndEndsTheLine) {
@@ -202,6 +207,10 @@ struct Null_Case {
     int32_t alpha;   // a null window at which a false draw would make the null move succeed
 };
 
+void PrintTo(const Null_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Null_Move_Key : public Search_Node, public ::testing::WithParamInterface<Null_Case> {};
 
 // Searches the node at ply 5 with eleven plies of horizon (null move, and the verification,
@@ -236,10 +245,11 @@ TEST_P(Null_Move_Key, ChildSeesTheKeyAfterTheNullMoveNotAStaleOne) {
     EXPECT_EQ(with_repeating_stale.value, with_unique_stale.value);
     EXPECT_EQ(with_repeating_stale.nodes, with_unique_stale.nodes);
     // The side to move is lost: the node fails on the far side of the window, never at a draw.
-    if (p.colour_move == 1)
+    if (p.colour_move == 1) {
         EXPECT_LE(with_unique_stale.value, c.alpha);
-    else
+    } else {
         EXPECT_GE(with_unique_stale.value, c.alpha + 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
