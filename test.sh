@@ -24,5 +24,6 @@ for target in commands position_search; do
   work=build-fuzz/corpus-$target
   mkdir -p "$work"
   build-fuzz/fuzz-$target -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix=build-fuzz/artifacts/$target- "$work" tests/fuzz/corpus/$target
+    -dict=tests/fuzz/uci.dict -artifact_prefix=build-fuzz/artifacts/$target- \
+    "$work" tests/fuzz/corpus/$target
 done
