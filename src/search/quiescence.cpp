@@ -172,8 +172,14 @@ template <int S>
 inline int32_t Quiescence_Entry(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
                                 uint8_t pv_node) {
     // 1-2. A look outside every so many horizon entries.
-    if (poll_counter > 50000)
+    if (poll_counter > 50000) {
         Poll();
+    } else if (search_deadline_clock >= 0 && (poll_counter & 1023) == 0 &&
+               Process_Clock() >= search_deadline_clock) {
+        // The search's overall cap is watched more closely than the input: a slow build
+        // would otherwise overrun a short move time between two polls.
+        stop_search = 1;
+    }
     ++poll_counter;
     nodes_since_entry = 0;
     // 3.
