@@ -56,3 +56,7 @@ struct Move_List {
     uint8_t capture_count;
     uint8_t move_count;
 };
+
+// Moves the first entry equal to m at position p or later to position p, with its sort value;
+// the entries in between shift up by one. Nothing changes when m is not there.
+void Bring_Forward(Move_List &list, Move m, int p);

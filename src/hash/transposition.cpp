@@ -151,19 +151,5 @@ void Hash_Move_First(Move_List &list, uint64_t key) {
     const Hash_Entry &e = hash_table[Hash_Bucket(key)];
     if (e.move_check != Hash_Check(key))
         return;
-    for (int i = 0; i < list.move_count; ++i) {
-        if (list.moves[i] != e.move)
-            continue;
-        if (i == 0)
-            return;
-        const Move move = list.moves[i];
-        const int32_t value = list.sort_values[i];
-        for (int j = i; j > 0; --j) {
-            list.moves[j] = list.moves[j - 1];
-            list.sort_values[j] = list.sort_values[j - 1];
-        }
-        list.moves[0] = move;
-        list.sort_values[0] = value;
-        return;
-    }
+    Bring_Forward(list, e.move, 0);
 }

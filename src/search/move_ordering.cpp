@@ -17,25 +17,9 @@ void Sort_Move_List(Move_List &list) {
                 Swap_Entries(list, i, j);
 }
 
-// Moves the first entry equal to m at or after position p to p, shifting the others up.
-static void Move_Forward(Move_List &list, Move m, int p) {
-    for (int q = p; q < list.move_count; ++q) {
-        if (list.moves[q] != m)
-            continue;
-        const int32_t value = list.sort_values[q];
-        for (int j = q; j > p; --j) {
-            list.moves[j] = list.moves[j - 1];
-            list.sort_values[j] = list.sort_values[j - 1];
-        }
-        list.moves[p] = m;
-        list.sort_values[p] = value;
-        return;
-    }
-}
-
 void Order_Killers(Move_List &list, uint8_t start, uint8_t ply) {
-    Move_Forward(list, killer_1[ply], start);
-    Move_Forward(list, killer_2[ply], start + 1);
+    Bring_Forward(list, killer_1[ply], start);
+    Bring_Forward(list, killer_2[ply], start + 1);
 }
 
 void Update_Killers(const Move_List &list, uint8_t index, uint8_t ply) {
