@@ -9,27 +9,13 @@
 
 #include "board/hash_keys.h"
 #include "board/position.h"
+#include "board/self_check.h"
 #include "make/make_move.h"
 #include "movegen/movegen.h"
 #include "uci/uci.h"
 
 static bool verify = false;
 static uint64_t verify_failures = 0;
-
-static bool Same_Position(const Board_Position &a, const Board_Position &b) {
-    return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
-           a.all_black_piece == b.all_black_piece &&
-           std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) == 0 &&
-           std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) == 0 &&
-           std::memcmp(a.white_name_from_coord, b.white_name_from_coord, 64) == 0 &&
-           std::memcmp(a.black_name_from_coord, b.black_name_from_coord, 64) == 0 &&
-           a.colour_move == b.colour_move && a.taking_passage_yes == b.taking_passage_yes &&
-           a.taking_passage_x == b.taking_passage_x && a.taking_passage_y == b.taking_passage_y &&
-           a.castling_Q == b.castling_Q && a.castling_K == b.castling_K &&
-           a.castling_q == b.castling_q && a.castling_k == b.castling_k &&
-           a.hash_key == b.hash_key && a.value_white_material == b.value_white_material &&
-           a.value_black_material == b.value_black_material;
-}
 
 static void Fail(const char *what, const Move_List &list, int i) {
     char text[6];

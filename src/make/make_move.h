@@ -30,3 +30,6 @@ void Unmake_Move_Black(Board_Position &bitboard, const Undo_Record &undo, const 
 // key before the move.
 void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_Position &bitboard,
                          const Undo_Record &undo);
+
+// Makes the move for the side to move, tests the mover's king and takes the move back.
+bool Move_Is_Legal(Board_Position &bitboard, const Move_List &list, uint8_t index);

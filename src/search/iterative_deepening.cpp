@@ -22,31 +22,11 @@ int64_t Deadline_From(int64_t start, double seconds) {
     return start + static_cast<int64_t>(ms - margin);
 }
 
-// A position no game can reach: a king missing, or the side not to move in check.
-bool Position_Is_Searchable(const Board_Position &p) {
-    if (p.white_piece[KING] == 0 || p.black_piece[KING] == 0)
-        return false;
-    return (p.colour_move == 1 ? Black_King_Attacked(p) : White_King_Attacked(p)) == 0;
-}
-
 // The first legal move of the list in generation order, or 0 when there is none.
 Move First_Legal_Move(Board_Position &p, const Move_List &list) {
-    for (int i = 0; i < list.move_count; ++i) {
-        const uint8_t index = static_cast<uint8_t>(i);
-        Undo_Record undo;
-        bool legal;
-        if (p.colour_move == 1) {
-            Make_Move_White(p, list, index, undo);
-            legal = White_King_Attacked(p) == 0;
-            Unmake_Move_White(p, undo, list, index);
-        } else {
-            Make_Move_Black(p, list, index, undo);
-            legal = Black_King_Attacked(p) == 0;
-            Unmake_Move_Black(p, undo, list, index);
-        }
-        if (legal)
+    for (int i = 0; i < list.move_count; ++i)
+        if (Move_Is_Legal(p, list, static_cast<uint8_t>(i)))
             return list.moves[i];
-    }
     return 0;
 }
 
@@ -59,6 +39,12 @@ void Test_Deepening(const Board_Position &p, uint64_t start_key) {
 }
 
 } // namespace
+
+bool Position_Is_Searchable(const Board_Position &p) {
+    if (p.white_piece[KING] == 0 || p.black_piece[KING] == 0)
+        return false;
+    return (p.colour_move == 1 ? Black_King_Attacked(p) : White_King_Attacked(p)) == 0;
+}
 
 void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) {
     const int64_t go_clock = Process_Clock();
