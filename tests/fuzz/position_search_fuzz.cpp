@@ -17,40 +17,13 @@ namespace {
 
 Board_Position record;
 
-bool Same_Position(const Board_Position &a, const Board_Position &b) {
-    return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
-           a.all_black_piece == b.all_black_piece &&
-           std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) == 0 &&
-           std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) == 0 &&
-           std::memcmp(a.white_name_from_coord, b.white_name_from_coord, 64) == 0 &&
-           std::memcmp(a.black_name_from_coord, b.black_name_from_coord, 64) == 0 &&
-           a.colour_move == b.colour_move && a.taking_passage_yes == b.taking_passage_yes &&
-           a.taking_passage_x == b.taking_passage_x && a.taking_passage_y == b.taking_passage_y &&
-           a.castling_Q == b.castling_Q && a.castling_K == b.castling_K &&
-           a.castling_q == b.castling_q && a.castling_k == b.castling_k &&
-           a.hash_key == b.hash_key && a.value_white_material == b.value_white_material &&
-           a.value_black_material == b.value_black_material;
-}
-
 // The legal moves of the position in coordinate text.
 std::string Legal_Move_Texts(Board_Position &p) {
     Move_List list;
     Generate_All_Moves(list, p);
     std::string texts = " ";
     for (int i = 0; i < list.move_count; ++i) {
-        const uint8_t index = static_cast<uint8_t>(i);
-        Undo_Record undo;
-        bool legal;
-        if (p.colour_move == 1) {
-            Make_Move_White(p, list, index, undo);
-            legal = White_King_Attacked(p) == 0;
-            Unmake_Move_White(p, undo, list, index);
-        } else {
-            Make_Move_Black(p, list, index, undo);
-            legal = Black_King_Attacked(p) == 0;
-            Unmake_Move_Black(p, undo, list, index);
-        }
-        if (legal) {
+        if (Move_Is_Legal(p, list, static_cast<uint8_t>(i))) {
             char text[6];
             Move_Text(list.moves[i], text);
             texts += text;
@@ -58,12 +31,6 @@ std::string Legal_Move_Texts(Board_Position &p) {
         }
     }
     return texts;
-}
-
-bool Searchable(const Board_Position &p) {
-    if (p.white_piece[KING] == 0 || p.black_piece[KING] == 0)
-        return false;
-    return (p.colour_move == 1 ? Black_King_Attacked(p) : White_King_Attacked(p)) == 0;
 }
 
 void Fail(const char *what, const std::string &detail) {
@@ -123,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         Fail("no bestmove", line);
     const std::string answer = output.substr(at + 9, output.find_first_of(" \n", at + 9) - at - 9);
     if (answer == "0000") {
-        if (Searchable(record) && legal != " ")
+        if (Position_Is_Searchable(record) && legal != " ")
             Fail("no move given although there are legal moves", line + " |" + legal);
     } else if (legal.find(" " + answer + " ") == std::string::npos) {
         Fail("the answer is not a legal move", line + " -> " + answer + " |" + legal);

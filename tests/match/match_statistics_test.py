@@ -5,6 +5,8 @@ import os
 import sys
 import unittest
 
+# No __pycache__ left in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import match  # noqa: E402
 
