@@ -7,6 +7,7 @@ Relays the UCI dialogue to ENGINE and, from its MOVES-th bestmove on, does what 
   illegal  answers a move that is not legal (a1a1 from the wrong side's corner)
   hang     never answers, so its clock runs out
 """
+import os
 import subprocess
 import sys
 import threading
@@ -26,7 +27,6 @@ def relay_output():
             if answers >= fault_at:
                 if mode == "crash":
                     sys.stdout.flush()
-                    import os
                     os._exit(3)
                 if mode == "illegal":
                     line = "bestmove h8a1\n"
