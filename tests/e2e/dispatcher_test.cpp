@@ -31,8 +31,7 @@ TEST_P(Dispatcher, WritesExactBytesAndExitStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, Dispatcher,
     ::testing::Values(
-        Dispatch_Case{"EndOfInputAtOnce", "", "", 0},
-        Dispatch_Case{"Uci", "uci\n", uci_reply, 0},
+        Dispatch_Case{"EndOfInputAtOnce", "", "", 0}, Dispatch_Case{"Uci", "uci\n", uci_reply, 0},
         Dispatch_Case{"UciTwice", "uci\nuci\n", uci_reply + uci_reply, 0},
         Dispatch_Case{"IsReady", "isready\n", "readyok \n\n", 0},
         Dispatch_Case{"QuitEndsWithOne", "quit\nisready\n", "", 1},
@@ -43,10 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         Dispatch_Case{"SilentCommands", "debug on\nponderhit\nstop\nucinewgame\n", "", 0},
         Dispatch_Case{"CarriageReturnIgnored", "isready\r\nquit\r\n", "readyok \n\n", 1},
         Dispatch_Case{"LastLineWithoutNewline", "isready", "readyok \n\n", 0},
-        Dispatch_Case{"SetoptionWithoutHashIsSilent",
-                      "uci\nsetoption name Foo value 3\nisready\n", uci_reply + "readyok \n\n", 0},
-        Dispatch_Case{"OverLongLineIsDroppedWhole",
-                      std::string(70000, 'x') + "isready\nisready\n", unknown + "readyok \n\n", 0},
+        Dispatch_Case{"SetoptionWithoutHashIsSilent", "uci\nsetoption name Foo value 3\nisready\n",
+                      uci_reply + "readyok \n\n", 0},
+        Dispatch_Case{"OverLongLineIsDroppedWhole", std::string(70000, 'x') + "isready\nisready\n",
+                      unknown + "readyok \n\n", 0},
         Dispatch_Case{"LongestLineIsRead", std::string(65534, 'y') + "\nisready\n",
                       unknown + "readyok \n\n", 0}),
     [](const ::testing::TestParamInfo<Dispatch_Case> &info) { return info.param.name; });

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int searches = 0, resizes = 0;
     while (start < size) {
         const void *newline = std::memchr(text + start, '\n', size - start);
-        const size_t end = newline ? static_cast<size_t>(static_cast<const char *>(newline) - text) : size;
+        const size_t end =
+            newline ? static_cast<size_t>(static_cast<const char *>(newline) - text) : size;
         std::string line(text + start, end - start);
         start = end + 1;
         // As the command loop reads it: no carriage return, no NUL inside, bounded length.
