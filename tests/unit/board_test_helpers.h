@@ -76,6 +76,20 @@ inline bool Mover_In_Check(const Board_Position &p) {
     return p.colour_move == 0 ? White_King_Attacked(p) != 0 : Black_King_Attacked(p) != 0;
 }
 
+// The castling rights as FEN writes them.
+inline std::string Rights(const Board_Position &p) {
+    std::string r;
+    if (p.castling_K)
+        r += 'K';
+    if (p.castling_Q)
+        r += 'Q';
+    if (p.castling_k)
+        r += 'k';
+    if (p.castling_q)
+        r += 'q';
+    return r.empty() ? "-" : r;
+}
+
 // Names of the fields in which two records differ (every field, the scratch set included).
 inline std::string Differences(const Board_Position &a, const Board_Position &b) {
     std::string out;

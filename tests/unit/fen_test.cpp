@@ -29,19 +29,6 @@ Board_Position Read(const std::string &fen, uint8_t colour_before = 0) {
     return p;
 }
 
-std::string Rights(const Board_Position &p) {
-    std::string r;
-    if (p.castling_K)
-        r += 'K';
-    if (p.castling_Q)
-        r += 'Q';
-    if (p.castling_k)
-        r += 'k';
-    if (p.castling_q)
-        r += 'q';
-    return r.empty() ? "-" : r;
-}
-
 struct Field_Case {
     const char *name;
     std::string fen;

@@ -17,19 +17,6 @@ void Set_Rights(Board_Position &p, const std::string &rights) {
     p.castling_q = rights.find('q') != std::string::npos;
 }
 
-std::string Rights(const Board_Position &p) {
-    std::string r;
-    if (p.castling_K)
-        r += 'K';
-    if (p.castling_Q)
-        r += 'Q';
-    if (p.castling_k)
-        r += 'k';
-    if (p.castling_q)
-        r += 'q';
-    return r.empty() ? "-" : r;
-}
-
 struct Make_Case {
     const char *name;
     const char *fen;
