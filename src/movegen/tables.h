@@ -74,14 +74,3 @@ inline constexpr Square_Table ray_south_east = table_build::Ray(1, -1);
 inline constexpr Square_Table ray_south_west = table_build::Ray(-1, -1);
 inline constexpr Square_Table white_pawn_attacks = table_build::Pawn_Attacks(1);
 inline constexpr Square_Table black_pawn_attacks = table_build::Pawn_Attacks(-1);
-
-// Nearest piece of occ on a ray from s: forward rays (rising squares) and backward rays.
-// Returns 64 when the ray is empty of pieces.
-inline unsigned Nearest_Forward(const Square_Table &ray, unsigned s, uint64_t occ) {
-    const uint64_t blockers = ray[s] & occ;
-    return blockers ? Bit_Scan_Forward(blockers) : 64u;
-}
-inline unsigned Nearest_Backward(const Square_Table &ray, unsigned s, uint64_t occ) {
-    const uint64_t blockers = ray[s] & occ;
-    return blockers ? Bit_Scan_Reverse(blockers) : 64u;
-}

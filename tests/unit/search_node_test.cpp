@@ -11,6 +11,7 @@
 
 #include "board/hash_keys.h"
 #include "board/self_check.h"
+#include "board_test_helpers.h"
 #include "hash/transposition.h"
 #include "make/make_move.h"
 #include "movegen/movegen.h"
@@ -20,16 +21,7 @@
 
 namespace {
 
-// A record set from FEN fields, with its key and material counted as the driver does.
-Board_Position From_Fen(const std::string &fen) {
-    Board_Position p;
-    Clear_Position(p);
-    Read_Fen(p, ("fen " + fen).c_str());
-    Hash_Key_From_Scratch(p);
-    p.value_white_material = static_cast<uint16_t>(White_Material_From_Scratch(p));
-    p.value_black_material = static_cast<uint16_t>(Black_Material_From_Scratch(p));
-    return p;
-}
+using board_test::From_Fen;
 
 class Search_Node : public ::testing::Test {
   protected:
