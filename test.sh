@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the optimised build, then the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets. First it installs the
+# Debian packages the tests need and the machine lacks (as root; otherwise it says what to run).
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
+
+tests/install_packages.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"

@@ -120,6 +120,7 @@ def xboard_command(args, polyglot, xboard):
     return ["xvfb-run", "-a", "-n", str(random.randint(100, 30000)), "-e", "xvfb-errors.txt", xboard, "-noGUI", "-xexit", "-saveSettingsOnExit", "false",
             "-soundProgram", "", "-fcp", first] + \
         opponent_arguments(args, polyglot) + \
+        (["-depth", str(args.depth)] if args.depth else []) + \
         ["-mg", str(args.games), "-tc", base, "-inc", "%g" % args.inc, "-xponder",
          "-autoCallFlag", "true", "-matchPause", "100", "-testLegality", "true",
          "-testClaims", "true", "-checkMates", "true", "-materialDraws", "true",
@@ -319,6 +320,9 @@ def main():
     parser.add_argument("--tc", type=parse_base, default=parse_base("0:10"),
                         help="base time per side, min:sec or seconds (default 0:10)")
     parser.add_argument("--inc", type=float, default=0.1, help="increment per move in seconds")
+    parser.add_argument("--depth", type=int, default=0,
+                        help="also limit both engines' search depth, so the games are quick and "
+                             "the clocks never run low (default: no limit)")
     parser.add_argument("--out", help="output folder (default match-OPPONENT-DATE)")
     parser.add_argument("--engine", default=default_engine(),
                         help="Zantor's program, or a command line that starts it")
@@ -326,6 +330,8 @@ def main():
     args = parser.parse_args()
     if args.games < 1:
         parser.error("--games must be at least 1")
+    if args.depth < 0:
+        parser.error("--depth must not be negative")
 
     install_missing(None if args.opponent_cmd else args.opponent, not args.no_install)
     polyglot, xboard = find_program("polyglot"), find_program("xboard")

@@ -80,17 +80,20 @@ void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) 
     const double iteration_budget = has_base ? base / 3 : -1;
     time_limit = 30 * iteration_budget;
 
-    // The whole search never outlasts a fixed move time, nor half of the remaining clock.
-    search_deadline_clock = -1;
+    // The whole search never outlasts a fixed move time, nor half of the remaining clock. The
+    // first iteration is exempt: it costs next to nothing, and without it the answer would be
+    // the first generated move, which may hang a piece.
+    int64_t deadline = -1;
     if (!limits.infinite) {
         if (limits.movetime >= 0)
-            search_deadline_clock = Deadline_From(go_clock, limits.movetime);
+            deadline = Deadline_From(go_clock, limits.movetime);
         if (clock_time >= 0) {
             const int64_t half_clock = Deadline_From(go_clock, clock_time / 2);
-            if (search_deadline_clock < 0 || half_clock < search_deadline_clock)
-                search_deadline_clock = half_clock;
+            if (deadline < 0 || half_clock < deadline)
+                deadline = half_clock;
         }
     }
+    search_deadline_clock = -1;
 
     // Preparation: exact material and key, the key path, the root moves.
     bitboard.value_white_material = static_cast<uint16_t>(White_Material_From_Scratch(bitboard));
@@ -115,6 +118,8 @@ void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) 
         // 1.
         if (mate_found || d > DEEPEST_ITERATION || stop_search)
             break;
+        if (d == 2)
+            search_deadline_clock = deadline;
         if (search_deadline_clock >= 0 && Process_Clock() >= search_deadline_clock)
             break;
         // 2-3.

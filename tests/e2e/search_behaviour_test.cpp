@@ -315,6 +315,47 @@ TEST(Time_Cap, MovetimeAloneEndsInTime) {
     Expect_Answer_Follows_Last_Iteration(session.output);
 }
 
+// The first iteration runs even when the cap has already passed: without it the answer would be
+// the first generated move, here the queen's capture of a defended pawn.
+struct Tiny_Cap_Case {
+    const char *name;
+    const char *fen;
+    const char *go;
+    const char *losing_move; // generated first
+};
+
+void PrintTo(const Tiny_Cap_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class First_Iteration : public ::testing::TestWithParam<Tiny_Cap_Case> {};
+
+TEST_P(First_Iteration, RunsUnderAnyCap) {
+    const Tiny_Cap_Case &c = GetParam();
+    const Search_Run run = Run_Searches(std::string("position fen ") + c.fen + "\n" + c.go + "\n");
+    ASSERT_TRUE(run.answered);
+    EXPECT_EQ(run.exit_status, 0);
+    const std::vector<Iteration> iterations = Iterations(run.output);
+    ASSERT_GE(iterations.size(), 1u);
+    EXPECT_EQ(iterations[0].depth, 1);
+    EXPECT_NE(Bestmove(run.output), c.losing_move);
+    Expect_Answer_Follows_Last_Iteration(run.output);
+}
+
+const char *const queen_takes_first_white = "4k3/8/4p3/3p4/3Q4/8/8/4K3 w - - 0 1";
+const char *const queen_takes_first_black = "4k3/8/8/3q4/3P4/4P3/8/4K3 b - - 0 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, First_Iteration,
+    ::testing::Values(
+        Tiny_Cap_Case{"MovetimeOne", queen_takes_first_white, "go movetime 1", "d4d5"},
+        Tiny_Cap_Case{"MovetimeZero", queen_takes_first_white, "go movetime 0", "d4d5"},
+        Tiny_Cap_Case{"EmptyClock", queen_takes_first_white, "go wtime 0 btime 60000", "d4d5"},
+        Tiny_Cap_Case{"MovetimeOneForBlack", queen_takes_first_black, "go movetime 1", "d5d4"},
+        Tiny_Cap_Case{"EmptyClockForBlack", queen_takes_first_black, "go wtime 60000 btime 1",
+                      "d5d4"}),
+    [](const ::testing::TestParamInfo<Tiny_Cap_Case> &info) { return info.param.name; });
+
 // --- Commands during a search -----------------------------------------------------------------
 
 // Starts "go infinite" from a middlegame and waits until a few iterations have been reported.

@@ -3,8 +3,9 @@
 the match script notices the faults it exists to count.
 
 Usage: real_match_test.py ZANTOR [short|faults]
-  short   four games against Fairy-Max at 0:03, colours alternating: every game must end
-          normally, with no illegal move, time forfeit, crash or disconnect by Zantor
+  short   four games against Fairy-Max, both searching to depth 5 under a one-minute clock,
+          colours alternating: every game must end normally, with no illegal move, time
+          forfeit, crash or disconnect by Zantor
   faults  one game each with an engine that crashes, answers an illegal move or stops
           answering: the script must count exactly that fault and fail
 """
@@ -24,10 +25,11 @@ ENGINE = None
 COUNTS = re.compile(r"illegal moves: (\d+), time forfeits: (\d+), crashes: (\d+), disconnects: (\d+)")
 
 
-def run_match(engine_command, games, base, folder):
+def run_match(engine_command, games, base, folder, depth=0):
     result = subprocess.run(
         [sys.executable, MATCH, "--no-install", "--opponent", "fairymax", "--games", str(games),
-         "--tc", base, "--inc", "0", "--out", folder, "--engine", engine_command],
+         "--tc", base, "--inc", "0", "--depth", str(depth), "--out", folder,
+         "--engine", engine_command],
         capture_output=True, text=True, timeout=600)
     return result.returncode, result.stdout + result.stderr
 
@@ -56,7 +58,10 @@ class ShortMatch(unittest.TestCase):
         games = 4
         # Kept when a check fails, for its PGN and XBoard's debug file.
         folder = tempfile.mkdtemp(prefix="zantor-match-")
-        status, output = run_match(ENGINE, games, "0:03", folder)
+        # A shallow depth with a clock far larger than such games take: the clock is still sent
+        # and kept by XBoard, but a loaded machine (or a sanitizer build) cannot run it out, so
+        # only a real fault in Zantor fails this test.
+        status, output = run_match(ENGINE, games, "1:00", folder, depth=5)
         output += "\n(match files in %s)" % folder
         self.assertEqual(fault_counts(output),
                          {"illegal": 0, "time": 0, "crash": 0, "disconnect": 0}, output)

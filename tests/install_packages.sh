@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the test suite needs and this machine lacks, so that
+# ./test.sh passes on a fresh Debian 12 machine. As root it runs apt-get itself; otherwise it
+# prints the one apt-get line to run and fails, since a test group must never be skipped quietly.
+set -euo pipefail
+
+# Each entry: a file or command that proves the package is there, then the package.
+# Installed with their recommendations: XBoard needs its fonts to start under Xvfb.
+with_recommends=()
+# Installed without: Polyglot's recommendations pull in other engines and a chess database
+# with TeX, and the others need none of theirs.
+without_recommends=()
+
+have_command() { command -v "$1" >/dev/null 2>&1; }
+have_glob() { compgen -G "$1" >/dev/null; }
+
+# The build and the unit tests.
+have_command cmake || with_recommends+=(cmake)
+have_command g++ || with_recommends+=(g++)
+[ -f /usr/include/gtest/gtest.h ] || with_recommends+=(libgtest-dev)
+have_command python3 || without_recommends+=(python3)
+# The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
+have_command clang++ || without_recommends+=(clang)
+have_glob '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' ||
+  without_recommends+=(libclang-rt-dev)
+# The real-client tests: XBoard and Polyglot under a virtual X server, Fairy-Max as opponent.
+[ -x /usr/games/xboard ] || with_recommends+=(xboard)
+[ -x /usr/games/polyglot ] || without_recommends+=(polyglot)
+[ -x /usr/games/fairymax ] || without_recommends+=(fairymax)
+have_command xvfb-run || without_recommends+=(xvfb)
+have_command xauth || without_recommends+=(xauth)
+# The Windows build and its tests under Wine.
+have_command x86_64-w64-mingw32-g++ || without_recommends+=(g++-mingw-w64-x86-64)
+have_command i686-w64-mingw32-g++ || without_recommends+=(g++-mingw-w64-i686)
+have_glob '/usr/lib/wine/wine64' || have_command wine64 || without_recommends+=(wine64)
+
+if [ ${#with_recommends[@]} -eq 0 ] && [ ${#without_recommends[@]} -eq 0 ]; then
+  exit 0
+fi
+
+lines=()
+[ ${#with_recommends[@]} -gt 0 ] && lines+=("apt-get install -y ${with_recommends[*]}")
+[ ${#without_recommends[@]} -gt 0 ] &&
+  lines+=("apt-get install -y --no-install-recommends ${without_recommends[*]}")
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "The tests need Debian packages that this machine lacks. Install them as root:" >&2
+  echo "  apt-get update" >&2
+  printf '  %s\n' "${lines[@]}" >&2
+  exit 1
+fi
+
+echo "Installing the packages the tests need:"
+printf '  %s\n' "${lines[@]}"
+export DEBIAN_FRONTEND=noninteractive
+# Wait for another apt-get to finish instead of failing on its lock.
+apt_get=(apt-get -o DPkg::Lock::Timeout=600)
+"${apt_get[@]}" update
+[ ${#with_recommends[@]} -gt 0 ] && "${apt_get[@]}" install -y "${with_recommends[@]}"
+[ ${#without_recommends[@]} -gt 0 ] &&
+  "${apt_get[@]}" install -y --no-install-recommends "${without_recommends[@]}"
+exit 0
