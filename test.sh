@@ -30,3 +30,10 @@ for target in commands position_search; do
     -dict=tests/fuzz/uci.dict -artifact_prefix=build-fuzz/artifacts/$target- \
     "$work" tests/fuzz/corpus/$target
 done
+
+# Windows: the engine and its tools cross-built with MinGW-w64, 64-bit and 32-bit, and the
+# 64-bit programs run under Wine through a relay that gives zantor.exe a real Windows pipe
+# (CTest label "windows"). A build folder of its own, so the suites above do not run twice.
+cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DZANTOR_WINDOWS=ON
+cmake --build build-windows -j"$jobs" --target zantor-windows-tests
+ctest --test-dir build-windows -L windows --output-on-failure -j"$jobs"

@@ -26,6 +26,8 @@ struct Engine_Session {
     unsigned long long address_space_limit = 0; // bytes; 0: no limit
 
     bool Start(const char *program = nullptr);
+    // Starts command[0] with the rest as its arguments (found on PATH if it has no slash).
+    bool Start_Command(const std::vector<std::string> &command);
     void Send(const std::string &text);
     // Reads until the output contains text or the timeout passes; true when found.
     bool Wait_For(const std::string &text, double timeout_seconds);

@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "search/search_state.h"
 #include "uci/input.h"
@@ -16,6 +20,19 @@
 namespace {
 
 constexpr int DEFAULT_DEPTH = 9;
+
+// The C runtime's pipe and null device differ between Windows and POSIX systems.
+#ifdef _WIN32
+int Open_Pipe(int ends[2]) {
+    return _pipe(ends, 4096, _O_BINARY);
+}
+const char *const null_device = "NUL";
+#else
+int Open_Pipe(int ends[2]) {
+    return pipe(ends);
+}
+const char *const null_device = "/dev/null";
+#endif
 
 const char *const bench_positions[] = {
     // Openings.
@@ -82,10 +99,10 @@ int main(int argc, char **argv) {
     }
     // The search polls its input: give it one that never holds a line.
     int quiet_input[2];
-    if (pipe(quiet_input) != 0)
+    if (Open_Pipe(quiet_input) != 0)
         return 1;
     Input_Use_Descriptor(quiet_input[0]);
-    const int null_fd = open("/dev/null", O_WRONLY);
+    const int null_fd = open(null_device, O_WRONLY);
     const int real_stdout = dup(1);
     if (null_fd < 0 || real_stdout < 0)
         return 1;

@@ -1,7 +1,5 @@
 #include "search/search_state.h"
 
-#include <chrono>
-
 uint8_t stop_search;
 uint16_t poll_counter;
 double time_limit;
@@ -19,9 +17,3 @@ PV_Line principal_variation;
 uint8_t best_from;
 uint8_t best_to;
 bool root_best_found;
-
-int64_t Process_Clock() {
-    using namespace std::chrono;
-    static const steady_clock::time_point process_start = steady_clock::now();
-    return duration_cast<milliseconds>(steady_clock::now() - process_start).count();
-}

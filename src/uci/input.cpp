@@ -1,19 +1,15 @@
 #include "uci/input.h"
 
-#include <cerrno>
-#include <cstring>
-#include <poll.h>
-#include <unistd.h>
+#include "uci/input_source.h"
 
 // Our own read-ahead: standard input is read in blocks, so the probe must look here first.
 static char pending[65536];
 static size_t pending_start = 0;
 static size_t pending_end = 0;
 static bool input_ended = false;
-static int input_fd = 0;
 
 void Input_Use_Descriptor(int fd) {
-    input_fd = fd;
+    Input_Source_Use_Descriptor(fd);
     pending_start = pending_end = 0;
     input_ended = false;
 }
@@ -22,18 +18,14 @@ void Input_Use_Descriptor(int fd) {
 static bool Fill_Pending() {
     if (input_ended)
         return false;
-    for (;;) {
-        const ssize_t got = read(input_fd, pending, sizeof pending);
-        if (got > 0) {
-            pending_start = 0;
-            pending_end = static_cast<size_t>(got);
-            return true;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
+    const size_t got = Input_Source_Read(pending, sizeof pending);
+    if (got == 0) {
         input_ended = true;
         return false;
     }
+    pending_start = 0;
+    pending_end = got;
+    return true;
 }
 
 Line_Status Read_Line(char *buffer) {
@@ -67,13 +59,5 @@ Line_Status Read_Line(char *buffer) {
 int Input_Available() {
     if (pending_start != pending_end || input_ended)
         return 1;
-    struct pollfd probe;
-    probe.fd = input_fd;
-    probe.events = POLLIN;
-    probe.revents = 0;
-    const int ready = poll(&probe, 1, 0);
-    // A closed or broken input counts as waiting: the read then meets its end.
-    if (ready < 0)
-        return errno == EINTR ? 0 : 1;
-    return ready > 0 ? 1 : 0;
+    return Input_Source_Probe();
 }

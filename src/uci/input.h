@@ -16,5 +16,5 @@ Line_Status Read_Line(char *buffer);
 // for long. Reads nothing.
 int Input_Available();
 
-// Reads from this descriptor instead of standard input (tests and fuzzing).
+// Reads from this descriptor instead of standard input (tests, fuzzing and the bench tool).
 void Input_Use_Descriptor(int fd);

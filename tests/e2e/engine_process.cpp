@@ -26,6 +26,16 @@ int Status_Of(int raw) {
 } // namespace
 
 bool Engine_Session::Start(const char *program) {
+    return Start_Command({program != nullptr ? program : ZANTOR_ENGINE});
+}
+
+bool Engine_Session::Start_Command(const std::vector<std::string> &command) {
+    if (command.empty())
+        return false;
+    std::vector<char *> argv;
+    for (const std::string &word : command)
+        argv.push_back(const_cast<char *>(word.c_str()));
+    argv.push_back(nullptr);
     int in_pipe[2], out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0)
         return false;
@@ -43,8 +53,7 @@ bool Engine_Session::Start(const char *program) {
             const struct rlimit limit = {address_space_limit, address_space_limit};
             setrlimit(RLIMIT_AS, &limit);
         }
-        const char *path = program != nullptr ? program : ZANTOR_ENGINE;
-        execl(path, path, static_cast<char *>(nullptr));
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(in_pipe[0]);
