@@ -1,5 +1,6 @@
 #include "eval/evaluate.h"
 
+#include "eval/pawn_cache.h"
 #include "movegen/tables.h"
 
 namespace {
@@ -286,23 +287,27 @@ void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_material,
     }
 }
 
-void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, uint8_t black_king,
-                    uint16_t white_material, uint16_t black_material, int32_t &score) {
-    const uint64_t white_pawns = bitboard.white_piece[PAWN];
-    const uint64_t black_pawns = bitboard.black_piece[PAWN];
+namespace {
 
-    // In the middlegame a castled king wants the pawns of the other wing to advance.
-    const Square_Values *white_table = &white_pawn_middlegame;
-    if (black_material <= endgame_material)
-        white_table = &white_pawn_endgame;
-    else if (white_king == G1 || white_king == H1)
-        white_table = &white_pawn_king_side;
-    else if (white_king <= C1)
-        white_table = &white_pawn_queen_side;
+// The square tables a side's pawns may read, numbered for the pawn cache's key.
+enum Pawn_Table_Choice : uint32_t {
+    PAWNS_MIDDLEGAME = 0,
+    PAWNS_KING_SIDE = 1,
+    PAWNS_QUEEN_SIDE = 2,
+    PAWNS_ENDGAME = 3
+};
+const Square_Values *const white_pawn_tables[4] = {&white_pawn_middlegame, &white_pawn_king_side,
+                                                   &white_pawn_queen_side, &white_pawn_endgame};
+const Square_Values *const black_pawn_tables[4] = {&black_pawn_middlegame, &black_pawn_king_side,
+                                                   &black_pawn_queen_side, &black_pawn_endgame};
 
+// The pawn term walked pawn by pawn.
+int32_t Pawn_Structure_Score(uint64_t white_pawns, uint64_t black_pawns,
+                             const Square_Values &white_table, const Square_Values &black_table) {
+    int32_t score = 0;
     for (uint64_t set = white_pawns; set != 0; set &= set - 1) {
         const unsigned s = Bit_Scan_Forward(set);
-        score += (*white_table)[s];
+        score += white_table[s];
         if ((ray_north[s] & black_pawns) != 0)
             continue;
         score += 10;
@@ -321,17 +326,9 @@ void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, uint8_t 
             score += white_passed_pawn[s];
     }
 
-    const Square_Values *black_table = &black_pawn_middlegame;
-    if (white_material <= endgame_material)
-        black_table = &black_pawn_endgame;
-    else if (black_king == G8 || black_king == H8)
-        black_table = &black_pawn_king_side;
-    else if (black_king == A8 || black_king == B8 || black_king == C8)
-        black_table = &black_pawn_queen_side;
-
     for (uint64_t set = black_pawns; set != 0; set &= set - 1) {
         const unsigned s = Bit_Scan_Forward(set);
-        score -= (*black_table)[s];
+        score -= black_table[s];
         if ((ray_south[s] & white_pawns) != 0)
             continue;
         score -= 10;
@@ -358,6 +355,45 @@ void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, uint8_t 
         if ((black_on_file & (black_on_file - 1)) != 0)
             score += 10;
     }
+    return score;
+}
+
+} // namespace
+
+void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, uint8_t black_king,
+                    uint16_t white_material, uint16_t black_material, int32_t &score) {
+    const uint64_t white_pawns = bitboard.white_piece[PAWN];
+    const uint64_t black_pawns = bitboard.black_piece[PAWN];
+
+    // In the middlegame a castled king wants the pawns of the other wing to advance.
+    uint32_t white_table = PAWNS_MIDDLEGAME;
+    if (black_material <= endgame_material)
+        white_table = PAWNS_ENDGAME;
+    else if (white_king == G1 || white_king == H1)
+        white_table = PAWNS_KING_SIDE;
+    else if (white_king <= C1)
+        white_table = PAWNS_QUEEN_SIDE;
+
+    uint32_t black_table = PAWNS_MIDDLEGAME;
+    if (white_material <= endgame_material)
+        black_table = PAWNS_ENDGAME;
+    else if (black_king == G8 || black_king == H8)
+        black_table = PAWNS_KING_SIDE;
+    else if (black_king == A8 || black_king == B8 || black_king == C8)
+        black_table = PAWNS_QUEEN_SIDE;
+
+    const uint32_t tables = white_table | black_table << 2;
+    Pawn_Cache_Entry &entry = Pawn_Cache_Slot(white_pawns, black_pawns);
+    if (entry.white_pawns != white_pawns || entry.black_pawns != black_pawns ||
+        entry.tables != tables) {
+        entry.white_pawns = white_pawns;
+        entry.black_pawns = black_pawns;
+        entry.tables = tables;
+        entry.score =
+            Pawn_Structure_Score(white_pawns, black_pawns, *white_pawn_tables[white_table],
+                                 *black_pawn_tables[black_table]);
+    }
+    score += entry.score;
 }
 
 void Evaluate_Pieces(const Board_Position &bitboard, int32_t &score) {
