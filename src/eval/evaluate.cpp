@@ -317,16 +317,28 @@ inline void Kings_Term(const Board_Position &bitboard, uint16_t white_material,
 }
 
 // The square tables a side's pawns may read, numbered for the pawn cache's key.
-enum Pawn_Table_Choice : uint32_t {
-    PAWNS_MIDDLEGAME = 0,
-    PAWNS_KING_SIDE = 1,
-    PAWNS_QUEEN_SIDE = 2,
-    PAWNS_ENDGAME = 3
-};
+constexpr uint8_t PAWNS_MIDDLEGAME = 0;
+constexpr uint8_t PAWNS_KING_SIDE = 1;
+constexpr uint8_t PAWNS_QUEEN_SIDE = 2;
+constexpr uint8_t PAWNS_ENDGAME = 3;
 const Square_Values *const white_pawn_tables[4] = {&white_pawn_middlegame, &white_pawn_king_side,
                                                    &white_pawn_queen_side, &white_pawn_endgame};
 const Square_Values *const black_pawn_tables[4] = {&black_pawn_middlegame, &black_pawn_king_side,
                                                    &black_pawn_queen_side, &black_pawn_endgame};
+
+// The middlegame pawn table by the own king's square: a castled king wants the pawns of the
+// other wing to advance.
+constexpr std::array<uint8_t, 64> Pawn_Choice(int first_rank) {
+    std::array<uint8_t, 64> choice{};
+    for (uint8_t &c : choice)
+        c = PAWNS_MIDDLEGAME;
+    const int base = first_rank * 8;
+    choice[base + 6] = choice[base + 7] = PAWNS_KING_SIDE;
+    choice[base] = choice[base + 1] = choice[base + 2] = PAWNS_QUEEN_SIDE;
+    return choice;
+}
+constexpr std::array<uint8_t, 64> white_pawn_choice = Pawn_Choice(0);
+constexpr std::array<uint8_t, 64> black_pawn_choice = Pawn_Choice(7);
 
 constexpr uint64_t file_h = file_a << 7;
 
@@ -396,23 +408,10 @@ inline void Pawns_Term(const Board_Position &bitboard, uint8_t white_king, uint8
     const uint64_t white_pawns = bitboard.white_piece[PAWN];
     const uint64_t black_pawns = bitboard.black_piece[PAWN];
 
-    // In the middlegame a castled king wants the pawns of the other wing to advance.
-    uint32_t white_table = PAWNS_MIDDLEGAME;
-    if (black_material <= endgame_material)
-        white_table = PAWNS_ENDGAME;
-    else if (white_king == G1 || white_king == H1)
-        white_table = PAWNS_KING_SIDE;
-    else if (white_king <= C1)
-        white_table = PAWNS_QUEEN_SIDE;
-
-    uint32_t black_table = PAWNS_MIDDLEGAME;
-    if (white_material <= endgame_material)
-        black_table = PAWNS_ENDGAME;
-    else if (black_king == G8 || black_king == H8)
-        black_table = PAWNS_KING_SIDE;
-    else if (black_king == A8 || black_king == B8 || black_king == C8)
-        black_table = PAWNS_QUEEN_SIDE;
-
+    const uint32_t white_table =
+        black_material <= endgame_material ? PAWNS_ENDGAME : white_pawn_choice[white_king];
+    const uint32_t black_table =
+        white_material <= endgame_material ? PAWNS_ENDGAME : black_pawn_choice[black_king];
     const uint32_t tables = white_table | black_table << 2;
     Pawn_Cache_Entry &entry = Pawn_Cache_Slot(white_pawns, black_pawns);
     if (entry.white_pawns != white_pawns || entry.black_pawns != black_pawns ||
