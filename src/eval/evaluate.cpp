@@ -436,16 +436,43 @@ inline uint64_t File_Reach(uint64_t occupied, unsigned square) {
     return (above ^ (above - nearest_below)) & (ray_north[square] | ray_south[square]);
 }
 
+// Squares the rooks of a set reach going up their files through empty squares, the first piece
+// met included. Two rooks on one file never share a square going the same way, as the lower
+// one stops at the upper one at the latest, so this union counts every rook's squares once.
+inline uint64_t Up_Reach(uint64_t rooks, uint64_t empty) {
+    rooks |= empty & (rooks << 8);
+    empty &= empty << 8;
+    rooks |= empty & (rooks << 16);
+    empty &= empty << 16;
+    rooks |= empty & (rooks << 32);
+    return rooks << 8;
+}
+// The same going down.
+inline uint64_t Down_Reach(uint64_t rooks, uint64_t empty) {
+    rooks |= empty & (rooks >> 8);
+    empty &= empty >> 8;
+    rooks |= empty & (rooks >> 16);
+    empty &= empty >> 16;
+    rooks |= empty & (rooks >> 32);
+    return rooks >> 8;
+}
+
+// The rook terms are counted for all rooks of a side at once, each direction on its own: two
+// rooks facing each other on a file both count the squares between them.
 inline void Pieces_Term(const Board_Position &bitboard, int32_t &score) {
-    const uint64_t occupied = bitboard.all_piece;
-    for (uint64_t set = bitboard.white_piece[ROOK]; set != 0; set &= set - 1)
-        score += Count(File_Reach(occupied, Bit_Scan_Forward(set)) & ~bitboard.all_white_piece);
+    const uint64_t empty = ~bitboard.all_piece;
+    const uint64_t white_rooks = bitboard.white_piece[ROOK];
+    const uint64_t black_rooks = bitboard.black_piece[ROOK];
+    const uint64_t white_own = bitboard.all_white_piece;
+    const uint64_t black_own = bitboard.all_black_piece;
+    score += Count(Up_Reach(white_rooks, empty) & ~white_own) +
+             Count(Down_Reach(white_rooks, empty) & ~white_own);
     for (uint64_t set = bitboard.white_piece[BISHOP]; set != 0; set &= set - 1)
         score += white_bishop_square[Bit_Scan_Forward(set)];
     for (uint64_t set = bitboard.white_piece[KNIGHT]; set != 0; set &= set - 1)
         score += white_knight_square[Bit_Scan_Forward(set)];
-    for (uint64_t set = bitboard.black_piece[ROOK]; set != 0; set &= set - 1)
-        score -= Count(File_Reach(occupied, Bit_Scan_Forward(set)) & ~bitboard.all_black_piece);
+    score -= Count(Up_Reach(black_rooks, empty) & ~black_own) +
+             Count(Down_Reach(black_rooks, empty) & ~black_own);
     for (uint64_t set = bitboard.black_piece[BISHOP]; set != 0; set &= set - 1)
         score -= black_bishop_square[Bit_Scan_Forward(set)];
     for (uint64_t set = bitboard.black_piece[KNIGHT]; set != 0; set &= set - 1)
