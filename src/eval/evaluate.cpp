@@ -1,5 +1,6 @@
 #include "eval/evaluate.h"
 
+#include "eval/pawn_cache.h"
 #include "movegen/tables.h"
 
 namespace {
@@ -15,18 +16,8 @@ template <typename Table> constexpr Table From_Top_Rank(const Table &rows) {
 
 constexpr uint64_t file_a = 0x0101010101010101ULL;
 
-constexpr uint64_t Bit(int square) {
-    return 1ULL << square;
-}
-
 // Opponent material at or below this puts a side's king and pawns on their endgame tables.
 constexpr uint16_t endgame_material = 1800;
-
-// Penalty for a shield square without an own pawn. A square past the board edge holds no
-// pawn either.
-inline int32_t Shield_Gap(const uint8_t *names, int square) {
-    return square >= 0 && square < 64 && names[square] == PAWN ? 0 : 20;
-}
 
 } // namespace
 
@@ -235,157 +226,278 @@ extern constexpr Square_Values black_knight_square = From_Top_Rank<Square_Values
 
 // clang-format on
 
-void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_material,
-                    uint16_t black_material, int32_t &score, uint8_t &white_king,
-                    uint8_t &black_king) {
+namespace {
+
+// Squares in front of a king by index: for White k + 7, k + 8 and k + 9 (k + 7 not from a1,
+// k + 9 not from h1), wrapping round on the a- and h-files; those past the board edge are left
+// out, as they never hold a pawn.
+constexpr Square_Table Shield_Squares(int forward) {
+    Square_Table t{};
+    for (int k = 0; k < 64; ++k) {
+        const int exempt_left = forward > 0 ? A1 : H8;  // no k + 7 (k - 7 for Black) from here
+        const int exempt_right = forward > 0 ? H1 : A8; // no k + 9 (k - 9) from here
+        const int steps[3] = {7, 8, 9};
+        for (const int step : steps) {
+            if ((step == 7 && k == exempt_left) || (step == 9 && k == exempt_right))
+                continue;
+            const int square = k + forward * step;
+            if (square >= 0 && square < 64)
+                t[k] |= 1ULL << square;
+        }
+    }
+    return t;
+}
+constexpr Square_Table white_shield_squares = Shield_Squares(1);
+constexpr Square_Table black_shield_squares = Shield_Squares(-1);
+
+using King_Values = std::array<int16_t, 64>;
+
+// The middlegame king value with all of its shield squares empty, 20 for each looked at; each
+// own pawn on a shield square then gives its 20 back.
+constexpr King_Values Unsheltered(const Square_Values &middlegame, int exempt_left,
+                                  int exempt_right) {
+    King_Values v{};
+    for (int k = 0; k < 64; ++k) {
+        const int looked_at = 3 - (k == exempt_left ? 1 : 0) - (k == exempt_right ? 1 : 0);
+        v[k] = static_cast<int16_t>(middlegame[k] - 20 * looked_at);
+    }
+    return v;
+}
+constexpr King_Values white_king_unsheltered = Unsheltered(white_king_middlegame, A1, H1);
+constexpr King_Values black_king_unsheltered = Unsheltered(black_king_middlegame, H8, A8);
+
+// The corner squares where a rook is shut in by its king on each square: g1, h1 for a king on
+// f1 or g1, a1, b1 for a king on b1, c1 or d1.
+constexpr Square_Table Rook_Traps(int first_rank) {
+    Square_Table t{};
+    const int base = first_rank * 8;
+    t[base + 5] = t[base + 6] = 1ULL << (base + 6) | 1ULL << (base + 7);
+    t[base + 1] = t[base + 2] = t[base + 3] = 1ULL << base | 1ULL << (base + 1);
+    return t;
+}
+constexpr Square_Table white_rook_traps = Rook_Traps(0);
+constexpr Square_Table black_rook_traps = Rook_Traps(7);
+
+inline int32_t Count(uint64_t set) {
+    return __builtin_popcountll(set);
+}
+
+// Shield squares are read from the pawn set, which holds a pawn exactly where the name array
+// does.
+inline void Kings_Term(const Board_Position &bitboard, uint16_t white_material,
+                       uint16_t black_material, int32_t &score, uint8_t &white_king,
+                       uint8_t &black_king) {
     white_king = 0;
     black_king = 0;
     if (bitboard.white_piece[KING] != 0) {
-        const int k = static_cast<int>(Bit_Scan_Forward(bitboard.white_piece[KING]));
+        const unsigned k = Bit_Scan_Forward(bitboard.white_piece[KING]);
         white_king = static_cast<uint8_t>(k);
         if (black_material <= endgame_material) {
             score += white_king_endgame[k];
         } else {
+            score += white_king_unsheltered[k] +
+                     20 * Count(bitboard.white_piece[PAWN] & white_shield_squares[k]);
             // A rook shut in beside its king cannot join the game.
-            const uint64_t rooks = bitboard.white_piece[ROOK];
-            if ((rooks & (Bit(G1) | Bit(H1))) != 0 && (k == F1 || k == G1))
+            if ((bitboard.white_piece[ROOK] & white_rook_traps[k]) != 0)
                 score -= 50;
-            if ((rooks & (Bit(A1) | Bit(B1))) != 0 && (k == B1 || k == C1 || k == D1))
-                score -= 50;
-            // Squares in front of the king by index; on the a- and h-files they wrap round.
-            const uint8_t *names = bitboard.white_name_from_coord;
-            int32_t shield = 0;
-            if (k != A1)
-                shield += Shield_Gap(names, k + 7);
-            shield += Shield_Gap(names, k + 8);
-            if (k != H1)
-                shield += Shield_Gap(names, k + 9);
-            score += white_king_middlegame[k] - shield;
         }
     }
     if (bitboard.black_piece[KING] != 0) {
-        const int k = static_cast<int>(Bit_Scan_Forward(bitboard.black_piece[KING]));
+        const unsigned k = Bit_Scan_Forward(bitboard.black_piece[KING]);
         black_king = static_cast<uint8_t>(k);
         if (white_material <= endgame_material) {
             score -= black_king_endgame[k];
         } else {
-            const uint64_t rooks = bitboard.black_piece[ROOK];
-            if ((rooks & (Bit(G8) | Bit(H8))) != 0 && (k == F8 || k == G8))
+            score -= black_king_unsheltered[k] +
+                     20 * Count(bitboard.black_piece[PAWN] & black_shield_squares[k]);
+            if ((bitboard.black_piece[ROOK] & black_rook_traps[k]) != 0)
                 score += 50;
-            if ((rooks & (Bit(A8) | Bit(B8))) != 0 && (k == B8 || k == C8 || k == D8))
-                score += 50;
-            const uint8_t *names = bitboard.black_name_from_coord;
-            int32_t shield = 0;
-            if (k != H8)
-                shield += Shield_Gap(names, k - 7);
-            shield += Shield_Gap(names, k - 8);
-            if (k != A8)
-                shield += Shield_Gap(names, k - 9);
-            score += shield - black_king_middlegame[k];
         }
     }
 }
 
-void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, uint8_t black_king,
-                    uint16_t white_material, uint16_t black_material, int32_t &score) {
+// The square tables a side's pawns may read, numbered for the pawn cache's key.
+constexpr uint8_t PAWNS_MIDDLEGAME = 0;
+constexpr uint8_t PAWNS_KING_SIDE = 1;
+constexpr uint8_t PAWNS_QUEEN_SIDE = 2;
+constexpr uint8_t PAWNS_ENDGAME = 3;
+const Square_Values *const white_pawn_tables[4] = {&white_pawn_middlegame, &white_pawn_king_side,
+                                                   &white_pawn_queen_side, &white_pawn_endgame};
+const Square_Values *const black_pawn_tables[4] = {&black_pawn_middlegame, &black_pawn_king_side,
+                                                   &black_pawn_queen_side, &black_pawn_endgame};
+
+// The middlegame pawn table by the own king's square: a castled king wants the pawns of the
+// other wing to advance.
+constexpr std::array<uint8_t, 64> Pawn_Choice(int first_rank) {
+    std::array<uint8_t, 64> choice{};
+    for (uint8_t &c : choice)
+        c = PAWNS_MIDDLEGAME;
+    const int base = first_rank * 8;
+    choice[base + 6] = choice[base + 7] = PAWNS_KING_SIDE;
+    choice[base] = choice[base + 1] = choice[base + 2] = PAWNS_QUEEN_SIDE;
+    return choice;
+}
+constexpr std::array<uint8_t, 64> white_pawn_choice = Pawn_Choice(0);
+constexpr std::array<uint8_t, 64> black_pawn_choice = Pawn_Choice(7);
+
+constexpr uint64_t file_h = file_a << 7;
+
+// Every square with a piece of set further up its file.
+inline uint64_t Below(uint64_t set) {
+    uint64_t fill = set >> 8;
+    fill |= fill >> 8;
+    fill |= fill >> 16;
+    return fill | fill >> 32;
+}
+// Every square with a piece of set further down its file.
+inline uint64_t Above(uint64_t set) {
+    uint64_t fill = set << 8;
+    fill |= fill << 8;
+    fill |= fill << 16;
+    return fill | fill << 32;
+}
+
+// Number of files on which set has two or more squares.
+inline int32_t Crowded_Files(uint64_t set) {
+    uint64_t files = set & Below(set); // a square with another one above it
+    files |= files >> 32;
+    files |= files >> 16;
+    files |= files >> 8;
+    return Count(files & 0xFF);
+}
+
+// The pawn term from the two pawn sets, for a cache miss. Free files are found for all pawns at
+// once: a White pawn's file ahead is free when its square is not below a Black pawn, and its
+// neighbour file to the right (left) when the square to its right (left) is not.
+[[gnu::noinline]] int32_t Pawn_Structure_Score(uint64_t white_pawns, uint64_t black_pawns,
+                                               const Square_Values &white_table,
+                                               const Square_Values &black_table) {
+    int32_t score = 0;
+    for (uint64_t set = white_pawns; set != 0; set &= set - 1)
+        score += white_table[Bit_Scan_Forward(set)];
+    for (uint64_t set = black_pawns; set != 0; set &= set - 1)
+        score -= black_table[Bit_Scan_Forward(set)];
+
+    // The board edge counts as a free neighbouring file for the passed-pawn bonus.
+    const uint64_t white_blocked = Below(black_pawns);
+    const uint64_t white_free = white_pawns & ~white_blocked;
+    const uint64_t white_right = white_free & ~file_h & ~(white_blocked >> 1);
+    const uint64_t white_left = white_free & ~file_a & ~(white_blocked << 1);
+    score += 10 * (Count(white_free) + Count(white_right) + Count(white_left));
+    for (uint64_t set = (white_right & file_a) | (white_left & file_h) | (white_right & white_left);
+         set != 0; set &= set - 1)
+        score += white_passed_pawn[Bit_Scan_Forward(set)];
+
+    const uint64_t black_blocked = Above(white_pawns);
+    const uint64_t black_free = black_pawns & ~black_blocked;
+    const uint64_t black_right = black_free & ~file_h & ~(black_blocked >> 1);
+    const uint64_t black_left = black_free & ~file_a & ~(black_blocked << 1);
+    score -= 10 * (Count(black_free) + Count(black_right) + Count(black_left));
+    for (uint64_t set = (black_right & file_a) | (black_left & file_h) | (black_right & black_left);
+         set != 0; set &= set - 1)
+        score -= black_passed_pawn[Bit_Scan_Forward(set)];
+
+    // Once per file, however many pawns stand on it.
+    score -= 10 * Crowded_Files(white_pawns);
+    score += 10 * Crowded_Files(black_pawns);
+    return score;
+}
+
+inline void Pawns_Term(const Board_Position &bitboard, uint8_t white_king, uint8_t black_king,
+                       uint16_t white_material, uint16_t black_material, int32_t &score) {
     const uint64_t white_pawns = bitboard.white_piece[PAWN];
     const uint64_t black_pawns = bitboard.black_piece[PAWN];
 
-    // In the middlegame a castled king wants the pawns of the other wing to advance.
-    const Square_Values *white_table = &white_pawn_middlegame;
-    if (black_material <= endgame_material)
-        white_table = &white_pawn_endgame;
-    else if (white_king == G1 || white_king == H1)
-        white_table = &white_pawn_king_side;
-    else if (white_king <= C1)
-        white_table = &white_pawn_queen_side;
-
-    for (uint64_t set = white_pawns; set != 0; set &= set - 1) {
-        const unsigned s = Bit_Scan_Forward(set);
-        score += (*white_table)[s];
-        if ((ray_north[s] & black_pawns) != 0)
-            continue;
-        score += 10;
-        const unsigned file = s & 7;
-        // The board edge counts as a free neighbouring file.
-        int free_sides = file == 0 || file == 7 ? 1 : 0;
-        if (file != 7 && (ray_north[s + 1] & black_pawns) == 0) {
-            score += 10;
-            ++free_sides;
-        }
-        if (file != 0 && (ray_north[s - 1] & black_pawns) == 0) {
-            score += 10;
-            ++free_sides;
-        }
-        if (free_sides == 2)
-            score += white_passed_pawn[s];
+    const uint32_t white_table =
+        black_material <= endgame_material ? PAWNS_ENDGAME : white_pawn_choice[white_king];
+    const uint32_t black_table =
+        white_material <= endgame_material ? PAWNS_ENDGAME : black_pawn_choice[black_king];
+    const uint32_t tables = white_table | black_table << 2;
+    Pawn_Cache_Entry &entry = Pawn_Cache_Slot(white_pawns, black_pawns);
+    if (entry.white_pawns != white_pawns || entry.black_pawns != black_pawns ||
+        entry.tables != tables) {
+        entry.white_pawns = white_pawns;
+        entry.black_pawns = black_pawns;
+        entry.tables = tables;
+        entry.score =
+            Pawn_Structure_Score(white_pawns, black_pawns, *white_pawn_tables[white_table],
+                                 *black_pawn_tables[black_table]);
     }
-
-    const Square_Values *black_table = &black_pawn_middlegame;
-    if (white_material <= endgame_material)
-        black_table = &black_pawn_endgame;
-    else if (black_king == G8 || black_king == H8)
-        black_table = &black_pawn_king_side;
-    else if (black_king == A8 || black_king == B8 || black_king == C8)
-        black_table = &black_pawn_queen_side;
-
-    for (uint64_t set = black_pawns; set != 0; set &= set - 1) {
-        const unsigned s = Bit_Scan_Forward(set);
-        score -= (*black_table)[s];
-        if ((ray_south[s] & white_pawns) != 0)
-            continue;
-        score -= 10;
-        const unsigned file = s & 7;
-        int free_sides = file == 0 || file == 7 ? 1 : 0;
-        if (file != 7 && (ray_south[s + 1] & white_pawns) == 0) {
-            score -= 10;
-            ++free_sides;
-        }
-        if (file != 0 && (ray_south[s - 1] & white_pawns) == 0) {
-            score -= 10;
-            ++free_sides;
-        }
-        if (free_sides == 2)
-            score -= black_passed_pawn[s];
-    }
-
-    // Once per file, however many pawns stand on it.
-    for (int file = 0; file < 8; ++file) {
-        const uint64_t white_on_file = white_pawns & (file_a << file);
-        const uint64_t black_on_file = black_pawns & (file_a << file);
-        if ((white_on_file & (white_on_file - 1)) != 0)
-            score -= 10;
-        if ((black_on_file & (black_on_file - 1)) != 0)
-            score += 10;
-    }
+    score += entry.score;
 }
 
-void Evaluate_Pieces(const Board_Position &bitboard, int32_t &score) {
-    for (uint64_t set = bitboard.white_piece[ROOK]; set != 0; set &= set - 1)
-        score += Rook_File_Mobility(bitboard.all_piece, bitboard.all_white_piece,
-                                    static_cast<uint8_t>(Bit_Scan_Forward(set)));
+// The squares a rook on square sees along its file, blockers included: subtracting the nearest
+// blocker below (a1 when there is none) from the blockers above flips every bit from that
+// blocker up to the nearest blocker above.
+inline uint64_t File_Reach(uint64_t occupied, unsigned square) {
+    const uint64_t above = ray_north[square] & occupied;
+    const uint64_t below = ray_south[square] & occupied;
+    const uint64_t nearest_below = (1ULL << 63) >> __builtin_clzll(below | 1);
+    return (above ^ (above - nearest_below)) & (ray_north[square] | ray_south[square]);
+}
+
+// Squares the rooks of a set reach going up their files through empty squares, the first piece
+// met included. Two rooks on one file never share a square going the same way, as the lower
+// one stops at the upper one at the latest, so this union counts every rook's squares once.
+inline uint64_t Up_Reach(uint64_t rooks, uint64_t empty) {
+    rooks |= empty & (rooks << 8);
+    empty &= empty << 8;
+    rooks |= empty & (rooks << 16);
+    empty &= empty << 16;
+    rooks |= empty & (rooks << 32);
+    return rooks << 8;
+}
+// The same going down.
+inline uint64_t Down_Reach(uint64_t rooks, uint64_t empty) {
+    rooks |= empty & (rooks >> 8);
+    empty &= empty >> 8;
+    rooks |= empty & (rooks >> 16);
+    empty &= empty >> 16;
+    rooks |= empty & (rooks >> 32);
+    return rooks >> 8;
+}
+
+// The rook terms are counted for all rooks of a side at once, each direction on its own: two
+// rooks facing each other on a file both count the squares between them.
+inline void Pieces_Term(const Board_Position &bitboard, int32_t &score) {
+    const uint64_t empty = ~bitboard.all_piece;
+    const uint64_t white_rooks = bitboard.white_piece[ROOK];
+    const uint64_t black_rooks = bitboard.black_piece[ROOK];
+    const uint64_t white_own = bitboard.all_white_piece;
+    const uint64_t black_own = bitboard.all_black_piece;
+    score += Count(Up_Reach(white_rooks, empty) & ~white_own) +
+             Count(Down_Reach(white_rooks, empty) & ~white_own);
     for (uint64_t set = bitboard.white_piece[BISHOP]; set != 0; set &= set - 1)
         score += white_bishop_square[Bit_Scan_Forward(set)];
     for (uint64_t set = bitboard.white_piece[KNIGHT]; set != 0; set &= set - 1)
         score += white_knight_square[Bit_Scan_Forward(set)];
-    for (uint64_t set = bitboard.black_piece[ROOK]; set != 0; set &= set - 1)
-        score -= Rook_File_Mobility(bitboard.all_piece, bitboard.all_black_piece,
-                                    static_cast<uint8_t>(Bit_Scan_Forward(set)));
+    score -= Count(Up_Reach(black_rooks, empty) & ~black_own) +
+             Count(Down_Reach(black_rooks, empty) & ~black_own);
     for (uint64_t set = bitboard.black_piece[BISHOP]; set != 0; set &= set - 1)
         score -= black_bishop_square[Bit_Scan_Forward(set)];
     for (uint64_t set = bitboard.black_piece[KNIGHT]; set != 0; set &= set - 1)
         score -= black_knight_square[Bit_Scan_Forward(set)];
 }
 
+} // namespace
+
+void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_material,
+                    uint16_t black_material, int32_t &score, uint8_t &white_king,
+                    uint8_t &black_king) {
+    Kings_Term(bitboard, white_material, black_material, score, white_king, black_king);
+}
+
+void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, uint8_t black_king,
+                    uint16_t white_material, uint16_t black_material, int32_t &score) {
+    Pawns_Term(bitboard, white_king, black_king, white_material, black_material, score);
+}
+
+void Evaluate_Pieces(const Board_Position &bitboard, int32_t &score) {
+    Pieces_Term(bitboard, score);
+}
+
 uint8_t Rook_File_Mobility(uint64_t occupied, uint64_t own, uint8_t square) {
-    // Up to and including the nearest piece above, then the same below.
-    uint64_t up = ray_north[square];
-    if ((up & occupied) != 0)
-        up ^= ray_north[Bit_Scan_Forward(up & occupied)];
-    uint64_t down = ray_south[square];
-    if ((down & occupied) != 0)
-        down ^= ray_south[Bit_Scan_Reverse(down & occupied)];
-    return static_cast<uint8_t>(__builtin_popcountll((up | down) & ~own));
+    return static_cast<uint8_t>(Count(File_Reach(occupied, square) & ~own));
 }
 
 int32_t Evaluate(const Board_Position &bitboard) {
@@ -394,8 +506,8 @@ int32_t Evaluate(const Board_Position &bitboard) {
     uint8_t black_king = 0;
     const uint16_t white_material = bitboard.value_white_material;
     const uint16_t black_material = bitboard.value_black_material;
-    Evaluate_Kings(bitboard, white_material, black_material, score, white_king, black_king);
-    Evaluate_Pawns(bitboard, white_king, black_king, white_material, black_material, score);
-    Evaluate_Pieces(bitboard, score);
+    Kings_Term(bitboard, white_material, black_material, score, white_king, black_king);
+    Pawns_Term(bitboard, white_king, black_king, white_material, black_material, score);
+    Pieces_Term(bitboard, score);
     return score;
 }

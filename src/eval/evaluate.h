@@ -38,7 +38,8 @@ int32_t Evaluate(const Board_Position &bitboard);
 void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_material,
                     uint16_t black_material, int32_t &score, uint8_t &white_king,
                     uint8_t &black_king);
-// Pawn squares, free files, passed pawns and doubled pawns.
+// Pawn squares, free files, passed pawns and doubled pawns; a pawn structure seen shortly
+// before is read from the pawn cache.
 void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, uint8_t black_king,
                     uint16_t white_material, uint16_t black_material, int32_t &score);
 // Rook file mobility and the bishop and knight squares.

@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         Eval_Case{"KingAndPawn", "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", keep, keep, 27},
         Eval_Case{"RookSeesWholeFile", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", keep, keep, 7},
         Eval_Case{"BlackRookSeesWholeFile", "r3k3/8/8/8/8/8/8/4K3 w - - 0 1", keep, keep, -7},
+        // Both rooks count the squares between them: a1 sees a2, a3; a4 sees a3, a2 and a5-a8.
+        Eval_Case{"RooksFacingOnOneFile", "4k3/8/8/8/R7/8/8/R3K3 w - - 0 1", keep, keep, 8},
 
         // Phase: 1800 opponent material is still the endgame. White: e4 15 + 30 + passed 30.
         Eval_Case{"WhiteEndgameAt1800", "4k3/8/8/8/4P3/8/8/4K3 w - - 0 1", keep, 1800, 75},
