@@ -38,5 +38,9 @@ struct Engine_Session {
     ~Engine_Session();
 };
 
+// Runs a shell command and returns what it wrote to standard output; status gets the raw wait
+// status of pclose (-1 when the command could not be started).
+std::string Command_Output(const std::string &command, int &status);
+
 // Splits text into lines at "\n" (the line ends are dropped).
 std::vector<std::string> Split_Lines(const std::string &text);

@@ -14,15 +14,9 @@ namespace {
 constexpr unsigned long long bench_signature = 6492845;
 
 TEST(Bench, TotalNodesAtTheDefaultDepthMatchTheSignature) {
-    FILE *pipe = popen(ZANTOR_BENCH, "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
+    int status = -1;
+    const std::string output = Command_Output(ZANTOR_BENCH, status);
+    ASSERT_TRUE(status != -1 && WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
     const std::regex position_line("position +\\d+ +nodes +(\\d+) +time +[0-9.]+ s +.+");

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -152,6 +153,21 @@ Engine_Run Run_Engine(const std::string &input, double timeout_seconds, bool kee
     run.timed_out = status == -1;
     run.exit_status = status;
     return run;
+}
+
+std::string Command_Output(const std::string &command, int &status) {
+    std::string output;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return output;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    status = pclose(pipe);
+    return output;
 }
 
 std::vector<std::string> Split_Lines(const std::string &text) {

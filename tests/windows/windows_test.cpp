@@ -341,14 +341,9 @@ class Windows_Programs : public ::testing::TestWithParam<Program_Case> {};
 TEST_P(Windows_Programs, StaticallyLinkedForTheirProcessor) {
     const Program_Case &c = GetParam();
     const std::string command = std::string(c.objdump) + " -p '" + c.path + "'";
-    FILE *pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    int status = -1;
+    const std::string output = Command_Output(command, status);
+    EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find(std::string("file format ") + c.format + "\n"), std::string::npos)
         << output.substr(0, 200);
     // Windows' kernel and C runtime only: no C++ runtime, compiler helper or thread library.
