@@ -2,9 +2,13 @@
 // the king attack tests, and positions the generators must survive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "board_test_helpers.h"
 
@@ -234,6 +238,176 @@ INSTANTIATE_TEST_SUITE_P(
         Attack_Case{"NoKings", "8/8/8/8/8/8/8/8 w - - 0 1", 0, 0},
         Attack_Case{"OnlyWhiteKing", "8/8/8/8/8/8/3q4/4K3 w - - 0 1", 5, 0}),
     [](const ::testing::TestParamInfo<Attack_Case> &info) { return info.param.name; });
+
+// Positions for the comparisons with plain reference walks: every position of random legal
+// games from varied starts, and random boards crowded with sliders behind blockers.
+std::vector<Board_Position> Random_Game_Positions(unsigned seed, int games, int plies) {
+    std::mt19937 random(seed);
+    std::vector<std::string> starts;
+    for (const Perft_Position &position : Classic_Positions())
+        starts.push_back(position.fen);
+    starts.push_back("r1n1k2r/1P4P1/8/8/8/8/1p4p1/R1N1K2R w KQkq - 0 1");
+    starts.push_back("4k3/8/8/pP4Pp/8/8/8/4K3 w - a6 0 1");
+    starts.push_back("2r1k2r/1bqn1ppp/p3pn2/1p6/3NP3/1BN1B3/PPPQ1PPP/2KR3R w k - 0 12");
+    std::vector<Board_Position> positions;
+    for (int game = 0; game < games; ++game) {
+        Board_Position p = From_Fen(starts[game % starts.size()]);
+        for (int ply = 0; ply < plies; ++ply) {
+            positions.push_back(p);
+            const Move_List list = Generate(p);
+            std::vector<int> legal;
+            for (int i = 0; i < list.move_count; ++i) {
+                Board_Position next = p;
+                Undo_Record undo;
+                Make(next, list, i, undo);
+                if (!Mover_In_Check(next))
+                    legal.push_back(i);
+            }
+            if (legal.empty())
+                break;
+            Undo_Record undo;
+            Make(p, list, legal[random() % legal.size()], undo);
+        }
+    }
+    return positions;
+}
+
+std::vector<Board_Position> Random_Boards(unsigned seed, int count) {
+    std::mt19937 random(seed);
+    const char pieces[] = "PNBRQpnbrqRQrqBb";
+    std::vector<Board_Position> positions;
+    for (int b = 0; b < count; ++b) {
+        char board[64];
+        std::fill(board, board + 64, '.');
+        board[random() % 64] = 'K';
+        for (char king = 'k'; king != 0;) {
+            const unsigned s = random() % 64;
+            if (board[s] == '.') {
+                board[s] = king;
+                king = 0;
+            }
+        }
+        const int extra = static_cast<int>(random() % 28);
+        for (int i = 0; i < extra; ++i) {
+            const unsigned s = random() % 64;
+            const char piece = pieces[random() % (sizeof pieces - 1)];
+            if (board[s] == '.' && !((piece == 'P' || piece == 'p') && (s < 8 || s >= 56)))
+                board[s] = piece;
+        }
+        std::string fen;
+        for (int rank = 7; rank >= 0; --rank) {
+            int empty = 0;
+            for (int file = 0; file < 8; ++file) {
+                const char c = board[rank * 8 + file];
+                if (c == '.') {
+                    ++empty;
+                    continue;
+                }
+                if (empty > 0)
+                    fen += std::to_string(empty);
+                empty = 0;
+                fen += c;
+            }
+            if (empty > 0)
+                fen += std::to_string(empty);
+            if (rank > 0)
+                fen += '/';
+        }
+        positions.push_back(From_Fen(fen + (b % 2 == 0 ? " w - - 0 1" : " b - - 0 1")));
+    }
+    return positions;
+}
+
+// The same position with the colours exchanged and the board turned between rank 1 and rank 8.
+Board_Position Mirrored(const Board_Position &p) {
+    Board_Position m;
+    Clear_Position(m);
+    for (int s = 0; s < 64; ++s) {
+        const int to = s ^ 56;
+        m.white_name_from_coord[to] = p.black_name_from_coord[s];
+        m.black_name_from_coord[to] = p.white_name_from_coord[s];
+        if (m.white_name_from_coord[to] != 0)
+            m.white_piece[m.white_name_from_coord[to]] |= 1ULL << to;
+        if (m.black_name_from_coord[to] != 0)
+            m.black_piece[m.black_name_from_coord[to]] |= 1ULL << to;
+    }
+    for (int k = 1; k <= 6; ++k) {
+        m.all_white_piece |= m.white_piece[k];
+        m.all_black_piece |= m.black_piece[k];
+    }
+    m.all_piece = m.all_white_piece | m.all_black_piece;
+    m.colour_move = p.colour_move ^ 1;
+    m.taking_passage_yes = p.taking_passage_yes;
+    m.taking_passage_x = p.taking_passage_x;
+    m.taking_passage_y = static_cast<uint8_t>(7 - p.taking_passage_y);
+    m.castling_Q = p.castling_q;
+    m.castling_K = p.castling_k;
+    m.castling_q = p.castling_Q;
+    m.castling_k = p.castling_K;
+    return m;
+}
+
+// The first attacker of a king found square by square along each line, in the order of the
+// attack test: rook lines, diagonals, knights, king, pawns.
+int Walked_King_Attacker(const Board_Position &p, bool white_king) {
+    const uint64_t king = white_king ? p.white_piece[KING] : p.black_piece[KING];
+    if (king == 0)
+        return 0;
+    const int k = __builtin_ctzll(king), kf = k % 8, kr = k / 8;
+    const uint8_t *enemy = white_king ? p.black_name_from_coord : p.white_name_from_coord;
+    const uint8_t *own = white_king ? p.white_name_from_coord : p.black_name_from_coord;
+    auto on_board = [](int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; };
+    const int lines[8][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int d = 0; d < 8; ++d) {
+        const int slider = d < 4 ? ROOK : BISHOP;
+        for (int f = kf + lines[d][0], r = kr + lines[d][1]; on_board(f, r);
+             f += lines[d][0], r += lines[d][1]) {
+            const int kind = enemy[r * 8 + f];
+            if (kind == slider || kind == QUEEN)
+                return kind;
+            if (kind != 0 || own[r * 8 + f] != 0)
+                break;
+        }
+    }
+    const int jumps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                             {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    for (const auto &jump : jumps)
+        if (on_board(kf + jump[0], kr + jump[1]) &&
+            enemy[(kr + jump[1]) * 8 + kf + jump[0]] == KNIGHT)
+            return KNIGHT;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr)
+            if ((df != 0 || dr != 0) && on_board(kf + df, kr + dr) &&
+                enemy[(kr + dr) * 8 + kf + df] == KING)
+                return KING;
+    const int forward = white_king ? 1 : -1;
+    for (int df : {-1, 1})
+        if (on_board(kf + df, kr + forward) && enemy[(kr + forward) * 8 + kf + df] == PAWN)
+            return PAWN;
+    return 0;
+}
+
+// The attack tests against the plain walk on many positions and on their mirrors.
+TEST(KingAttack, SameAsAWalkAlongEachLine) {
+    std::vector<Board_Position> positions = Random_Game_Positions(9, 60, 120);
+    for (const Board_Position &p : Random_Boards(10, 4000))
+        positions.push_back(p);
+    std::array<int, 7> found{};
+    for (const Board_Position &p : positions) {
+        const Board_Position m = Mirrored(p);
+        for (const Board_Position *q : {&p, &m}) {
+            const int white = Walked_King_Attacker(*q, true);
+            const int black = Walked_King_Attacker(*q, false);
+            ASSERT_EQ(White_King_Attacked(*q), white) << Board_Faults(*q);
+            ASSERT_EQ(Black_King_Attacked(*q), black) << Board_Faults(*q);
+            ++found[white];
+            ++found[black];
+        }
+    }
+    // Every kind of first attacker came up often enough to mean something.
+    for (int kind = PAWN; kind <= KING; ++kind)
+        EXPECT_GT(found[kind], 50) << "attacker kind " << kind;
+}
 
 // Positions without a king of one side, or with none: generation, the attack tests and
 // make/unmake must neither crash nor leave damage.
