@@ -49,11 +49,11 @@ void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Rec
     // 3. The move itself.
     switch (T) {
     case move_simple: {
-        Toggle_Own<S>(p, f);
-        own_name[t] = own_name[f];
+        // The kind is read once; names first, then both squares toggled in one go.
+        const uint8_t kind = own_name[f];
+        const uint64_t both = single_bit[f] ^ single_bit[t];
+        own_name[t] = kind;
         own_name[f] = 0;
-        Toggle_Own<S>(p, t);
-        const uint8_t kind = own_name[t];
         if (kind == PAWN && static_cast<int>(t) - static_cast<int>(f) == 2 * R::push) {
             p.taking_passage_yes = 1;
             p.taking_passage_x = static_cast<uint8_t>((f + R::push) % 8);
@@ -68,17 +68,17 @@ void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Rec
                 F::own_castling_short(p) = 0;
             }
         }
+        F::own_all(p) ^= both;
+        F::own_piece(p)[kind] ^= both;
         break;
     }
     case move_capture: {
-        Toggle_Own<S>(p, f);
-        Toggle_Opp<S>(p, t);
-        F::opp_material(p) = Add16(F::opp_material(p), -material_value[opp_name[t]]);
+        const uint8_t kind = own_name[f];
+        const uint8_t victim = opp_name[t];
+        const uint64_t both = single_bit[f] ^ single_bit[t];
         opp_name[t] = 0;
-        own_name[t] = own_name[f];
+        own_name[t] = kind;
         own_name[f] = 0;
-        Toggle_Own<S>(p, t);
-        const uint8_t kind = own_name[t];
         if (kind == KING) {
             F::own_castling_long(p) = 0;
             F::own_castling_short(p) = 0;
@@ -92,6 +92,11 @@ void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Rec
             F::opp_castling_long(p) = 0;
         if (c == ROOK && t == O::rook_short)
             F::opp_castling_short(p) = 0;
+        F::opp_material(p) = Add16(F::opp_material(p), -material_value[victim]);
+        F::own_all(p) ^= both;
+        F::own_piece(p)[kind] ^= both;
+        F::opp_all(p) ^= single_bit[t];
+        F::opp_piece(p)[victim] ^= single_bit[t];
         break;
     }
     case move_castling_queen:
@@ -175,6 +180,7 @@ void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &li
     switch (T) {
     case move_simple: {
         const uint8_t kind = own_name[t];
+        const uint64_t both = single_bit[f] ^ single_bit[t];
         if (kind == PAWN && static_cast<int>(t) - static_cast<int>(f) == 2 * R::push) {
             p.taking_passage_x = undo.taking_passage_x;
             p.taking_passage_y = undo.taking_passage_y;
@@ -189,14 +195,15 @@ void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &li
                 F::own_castling_short(p) = Undo_Short<S>(undo);
             }
         }
-        Toggle_Own<S>(p, t);
-        own_name[f] = own_name[t];
+        own_name[f] = kind;
         own_name[t] = 0;
-        Toggle_Own<S>(p, f);
+        F::own_all(p) ^= both;
+        F::own_piece(p)[kind] ^= both;
         break;
     }
     case move_capture: {
         const uint8_t kind = own_name[t];
+        const uint64_t both = single_bit[f] ^ single_bit[t];
         if (kind == KING) {
             F::own_castling_long(p) = Undo_Long<S>(undo);
             F::own_castling_short(p) = Undo_Short<S>(undo);
@@ -210,14 +217,13 @@ void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &li
             F::opp_castling_long(p) = Undo_Long<1 - S>(undo);
         if (c == ROOK && t == O::rook_short)
             F::opp_castling_short(p) = Undo_Short<1 - S>(undo);
-        Toggle_Own<S>(p, t);
-        own_name[f] = own_name[t];
+        own_name[f] = kind;
         opp_name[t] = static_cast<uint8_t>(c);
         own_name[t] = 0;
         F::opp_material(p) = Add16(F::opp_material(p), material_value[c]);
-        F::own_all(p) ^= single_bit[f];
+        F::own_all(p) ^= both;
         F::opp_all(p) ^= single_bit[t];
-        F::own_piece(p)[own_name[f]] ^= single_bit[f];
+        F::own_piece(p)[kind] ^= both;
         F::opp_piece(p)[c] ^= single_bit[t];
         break;
     }
