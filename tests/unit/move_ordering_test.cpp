@@ -166,6 +166,33 @@ TEST(Sort_Captures_Random, SameOrderAsThePlainExchangeSort) {
     }
 }
 
+// Bring_Forward against the plain steps on lists of every length, with repeated words, words
+// that are absent, the empty word and every start position.
+TEST(Bring_Forward_Random, SameListAsThePlainSteps) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 5000; ++round) {
+        const int count = round % 90;
+        std::vector<Entry> entries;
+        for (int i = 0; i < count; ++i)
+            entries.push_back({Quiet(1 + static_cast<unsigned>(random() % 20)),
+                               static_cast<int32_t>(random() % 1000)});
+        Move_List list = Make_List({}, entries);
+        const int p = count == 0 ? 0 : static_cast<int>(random() % (count + 1));
+        const Move m = random() % 10 == 0 ? 0 : Quiet(1 + static_cast<unsigned>(random() % 24));
+        Bring_Forward(list, m, p);
+        std::vector<Entry> expected = entries;
+        for (int q = p; q < count; ++q) {
+            if (expected[q].move != m)
+                continue;
+            const Entry moved = expected[q];
+            expected.erase(expected.begin() + q);
+            expected.insert(expected.begin() + p, moved);
+            break;
+        }
+        ASSERT_EQ(Entries(list), expected) << "round " << round;
+    }
+}
+
 // --- Order_Killers ----------------------------------------------------------------------------
 
 struct Killer_Case {
