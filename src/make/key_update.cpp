@@ -1,5 +1,20 @@
+#include <cstddef>
+#include <cstring>
+
 #include "board/hash_keys.h"
 #include "make/make_move.h"
+
+// The four rights lie next to each other in the same order in both records, so that they can be
+// compared at once.
+static_assert(offsetof(Board_Position, castling_K) == offsetof(Board_Position, castling_Q) + 1 &&
+                  offsetof(Board_Position, castling_q) ==
+                      offsetof(Board_Position, castling_Q) + 2 &&
+                  offsetof(Board_Position, castling_k) == offsetof(Board_Position, castling_Q) + 3,
+              "castling rights of the position are not adjacent");
+static_assert(offsetof(Undo_Record, castling_K) == offsetof(Undo_Record, castling_Q) + 1 &&
+                  offsetof(Undo_Record, castling_q) == offsetof(Undo_Record, castling_Q) + 2 &&
+                  offsetof(Undo_Record, castling_k) == offsetof(Undo_Record, castling_Q) + 3,
+              "castling rights of the undo record are not adjacent");
 
 void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_Position &bitboard,
                          const Undo_Record &undo) {
@@ -49,15 +64,20 @@ void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_P
     }
     // 2. The side to move has changed.
     key ^= hash_colour_move;
-    // 3. Rights that changed.
-    if (bitboard.castling_K != undo.castling_K)
-        key ^= hash_castling_K;
-    if (bitboard.castling_Q != undo.castling_Q)
-        key ^= hash_castling_Q;
-    if (bitboard.castling_k != undo.castling_k)
-        key ^= hash_castling_k;
-    if (bitboard.castling_q != undo.castling_q)
-        key ^= hash_castling_q;
+    // 3. Rights that changed; most moves change none, which one comparison of all four shows.
+    uint32_t rights_after, rights_before;
+    std::memcpy(&rights_after, &bitboard.castling_Q, sizeof rights_after);
+    std::memcpy(&rights_before, &undo.castling_Q, sizeof rights_before);
+    if (rights_after != rights_before) {
+        if (bitboard.castling_K != undo.castling_K)
+            key ^= hash_castling_K;
+        if (bitboard.castling_Q != undo.castling_Q)
+            key ^= hash_castling_Q;
+        if (bitboard.castling_k != undo.castling_k)
+            key ^= hash_castling_k;
+        if (bitboard.castling_q != undo.castling_q)
+            key ^= hash_castling_q;
+    }
     // 4-5. En passant before and after.
     if (undo.taking_passage_yes != 0)
         key ^= hash_taking_passage ^
