@@ -25,6 +25,15 @@ inline uint8_t Leaper_Attacker(uint64_t hits, const uint8_t *enemy_name, uint8_t
     return 0;
 }
 
+// True when an enemy piece of a kind that could attack s stands on one of its lines or
+// leaper squares; when false no walk can find an attacker. Blockers are not looked at.
+inline bool Attacker_Possible(const uint64_t *enemy, unsigned s, uint64_t pawn_squares) {
+    return ((rook_lines[s] & (enemy[ROOK] | enemy[QUEEN])) |
+            (bishop_lines[s] & (enemy[BISHOP] | enemy[QUEEN])) |
+            (knight_attacks[s] & enemy[KNIGHT]) | (king_attacks[s] & enemy[KING]) |
+            (pawn_squares & enemy[PAWN])) != 0;
+}
+
 // Kind of the nearest piece on a ray when it is one of the given enemy sliders, else 0.
 template <bool Forward>
 inline uint8_t Slider_On_Ray(const Square_Table &ray, unsigned s, uint64_t occ, uint64_t sliders,
@@ -55,9 +64,7 @@ template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
     const uint64_t pawn_squares =
         S == WHITE ? pawns_attacking_white_king[k] : pawns_attacking_black_king[k];
     // Most kings are safe: nothing of a kind that could attack the king stands where it could.
-    if (((rook_lines[k] & straight) | (bishop_lines[k] & diagonal) |
-         (knight_attacks[k] & enemy[KNIGHT]) | (king_attacks[k] & enemy[KING]) |
-         (pawn_squares & enemy[PAWN])) == 0)
+    if (!Attacker_Possible(enemy, k, pawn_squares))
         return 0;
     uint8_t a;
     // 1. Rook lines: north, west, south, east.
@@ -106,8 +113,10 @@ uint8_t Black_King_Attacked(const Board_Position &bitboard) {
 uint8_t Square_Attacked_By_Black(const Board_Position &bitboard, unsigned s) {
     const uint64_t occ = bitboard.all_piece, enemy = bitboard.all_black_piece;
     const uint8_t *name = bitboard.black_name_from_coord;
-    uint8_t a;
     // Rank 1 square: nothing lies south of it, and s + 7, s + 9 exist for c1 to g1.
+    if (!Attacker_Possible(bitboard.black_piece, s, single_bit[s + 7] | single_bit[s + 9]))
+        return 0;
+    uint8_t a;
     if ((a = Ray_Attacker<true>(ray_north, s, occ, enemy, name, ROOK, QUEEN)))
         return a;
     if ((a = Ray_Attacker<false>(ray_west, s, occ, enemy, name, ROOK, QUEEN)))
@@ -130,8 +139,10 @@ uint8_t Square_Attacked_By_Black(const Board_Position &bitboard, unsigned s) {
 uint8_t Square_Attacked_By_White(const Board_Position &bitboard, unsigned s) {
     const uint64_t occ = bitboard.all_piece, enemy = bitboard.all_white_piece;
     const uint8_t *name = bitboard.white_name_from_coord;
-    uint8_t a;
     // Rank 8 square: nothing lies north of it, and s - 7, s - 9 exist for c8 to g8.
+    if (!Attacker_Possible(bitboard.white_piece, s, single_bit[s - 7] | single_bit[s - 9]))
+        return 0;
+    uint8_t a;
     if ((a = Ray_Attacker<false>(ray_west, s, occ, enemy, name, ROOK, QUEEN)))
         return a;
     if ((a = Ray_Attacker<false>(ray_south, s, occ, enemy, name, ROOK, QUEEN)))

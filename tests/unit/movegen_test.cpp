@@ -348,15 +348,13 @@ Board_Position Mirrored(const Board_Position &p) {
     return m;
 }
 
-// The first attacker of a king found square by square along each line, in the order of the
-// attack test: rook lines, diagonals, knights, king, pawns.
-int Walked_King_Attacker(const Board_Position &p, bool white_king) {
-    const uint64_t king = white_king ? p.white_piece[KING] : p.black_piece[KING];
-    if (king == 0)
-        return 0;
-    const int k = __builtin_ctzll(king), kf = k % 8, kr = k / 8;
-    const uint8_t *enemy = white_king ? p.black_name_from_coord : p.white_name_from_coord;
-    const uint8_t *own = white_king ? p.white_name_from_coord : p.black_name_from_coord;
+// The first attacker of a square found square by square along each line, in the order of the
+// attack tests: rook lines, diagonals, knights, king, pawns. White's pawns attack upwards,
+// Black's downwards.
+int Walked_Attacker(const Board_Position &p, int k, bool white_attacks) {
+    const int kf = k % 8, kr = k / 8;
+    const uint8_t *enemy = white_attacks ? p.white_name_from_coord : p.black_name_from_coord;
+    const uint8_t *own = white_attacks ? p.black_name_from_coord : p.white_name_from_coord;
     auto on_board = [](int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; };
     const int lines[8][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
     for (int d = 0; d < 8; ++d) {
@@ -381,14 +379,20 @@ int Walked_King_Attacker(const Board_Position &p, bool white_king) {
             if ((df != 0 || dr != 0) && on_board(kf + df, kr + dr) &&
                 enemy[(kr + dr) * 8 + kf + df] == KING)
                 return KING;
-    const int forward = white_king ? 1 : -1;
+    const int forward = white_attacks ? -1 : 1;
     for (int df : {-1, 1})
         if (on_board(kf + df, kr + forward) && enemy[(kr + forward) * 8 + kf + df] == PAWN)
             return PAWN;
     return 0;
 }
 
-// The attack tests against the plain walk on many positions and on their mirrors.
+int Walked_King_Attacker(const Board_Position &p, bool white_king) {
+    const uint64_t king = white_king ? p.white_piece[KING] : p.black_piece[KING];
+    return king == 0 ? 0 : Walked_Attacker(p, __builtin_ctzll(king), !white_king);
+}
+
+// The attack tests against the plain walk on many positions and on their mirrors: both kings,
+// and the castling squares of both sides.
 TEST(KingAttack, SameAsAWalkAlongEachLine) {
     std::vector<Board_Position> positions = Random_Game_Positions(9, 60, 120);
     for (const Board_Position &p : Random_Boards(10, 4000))
@@ -403,6 +407,13 @@ TEST(KingAttack, SameAsAWalkAlongEachLine) {
             ASSERT_EQ(Black_King_Attacked(*q), black) << Board_Faults(*q);
             ++found[white];
             ++found[black];
+            // The castling squares, tested with the routines castling uses.
+            for (int s = C1; s <= G1; ++s)
+                ASSERT_EQ(Square_Attacked_By_Black(*q, s), Walked_Attacker(*q, s, false))
+                    << "square " << s;
+            for (int s = C8; s <= G8; ++s)
+                ASSERT_EQ(Square_Attacked_By_White(*q, s), Walked_Attacker(*q, s, true))
+                    << "square " << s;
         }
     }
     // Every kind of first attacker came up often enough to mean something.
