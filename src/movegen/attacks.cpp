@@ -47,15 +47,12 @@ inline uint8_t Slider_On_Ray(const Square_Table &ray, unsigned s, uint64_t occ, 
     return (sliders & single_bit[nearest]) != 0 ? enemy_name[nearest] : 0;
 }
 
-// Attacks on the king of side S, in the walk's order: a line is looked at only when an enemy
-// slider of its kind stands on it, since no other line can give an attacker.
-template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
+// The first attacker of the king of side S on square k, in the walk's order: a line is looked at
+// only when an enemy slider of its kind stands on it, since no other line can give an attacker.
+// Out of line: most tests end before it.
+template <int S>
+[[gnu::noinline]] uint8_t First_King_Attacker(const Board_Position &bitboard, unsigned k) {
     using F = Side_Fields<S>;
-    const uint64_t king = F::own_piece(bitboard)[KING];
-    // A position without this king has nothing to attack.
-    if (king == 0)
-        return 0;
-    const unsigned k = Bit_Scan_Forward(king);
     const uint64_t occ = bitboard.all_piece;
     const uint64_t *enemy = F::opp_piece(bitboard);
     const uint8_t *name = F::opp_name(bitboard);
@@ -63,9 +60,6 @@ template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
     const uint64_t diagonal = enemy[BISHOP] | enemy[QUEEN];
     const uint64_t pawn_squares =
         S == WHITE ? pawns_attacking_white_king[k] : pawns_attacking_black_king[k];
-    // Most kings are safe: nothing of a kind that could attack the king stands where it could.
-    if (!Attacker_Possible(enemy, k, pawn_squares))
-        return 0;
     uint8_t a;
     // 1. Rook lines: north, west, south, east.
     if ((rook_lines[k] & straight) != 0) {
@@ -98,6 +92,22 @@ template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
     if ((pawn_squares & enemy[PAWN]) != 0)
         return PAWN;
     return 0;
+}
+
+// Attacks on the king of side S: kind of the first attacker, 0 when none.
+template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
+    using F = Side_Fields<S>;
+    const uint64_t king = F::own_piece(bitboard)[KING];
+    // A position without this king has nothing to attack.
+    if (king == 0)
+        return 0;
+    const unsigned k = Bit_Scan_Forward(king);
+    const uint64_t pawn_squares =
+        S == WHITE ? pawns_attacking_white_king[k] : pawns_attacking_black_king[k];
+    // Most kings are safe: nothing of a kind that could attack the king stands where it could.
+    if (!Attacker_Possible(F::opp_piece(bitboard), k, pawn_squares))
+        return 0;
+    return First_King_Attacker<S>(bitboard, k);
 }
 
 } // namespace
