@@ -16,13 +16,17 @@ static_assert(offsetof(Undo_Record, castling_K) == offsetof(Undo_Record, castlin
                   offsetof(Undo_Record, castling_k) == offsetof(Undo_Record, castling_Q) + 3,
               "castling rights of the undo record are not adjacent");
 
-void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_Position &bitboard,
-                         const Undo_Record &undo) {
+namespace {
+
+// One body per side, so that the side's key tables are known where the pieces are keyed.
+template <int S>
+void Key_After_Move(const Move_List &list, uint8_t index, Board_Position &bitboard,
+                    const Undo_Record &undo) {
     const Move m = list.moves[index];
     const unsigned k = Moving_Kind(m), c = Captured_Kind(m), f = From_Square(m), t = To_Square(m);
     const unsigned T = Move_Type_Of(m);
-    const uint64_t(*own)[64] = side == 1 ? hash_white_piece : hash_black_piece;
-    const uint64_t(*opp)[64] = side == 1 ? hash_black_piece : hash_white_piece;
+    const uint64_t(*own)[64] = S == WHITE ? hash_white_piece : hash_black_piece;
+    const uint64_t(*opp)[64] = S == WHITE ? hash_black_piece : hash_white_piece;
     uint64_t key = bitboard.hash_key;
 
     // 1. Pieces.
@@ -35,17 +39,17 @@ void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_P
         break;
     case move_castling_queen:
         key ^= own[k][t] ^ own[k][f];
-        key ^= side == 1 ? hash_white_piece[ROOK][D1] ^ hash_white_piece[ROOK][A1]
-                         : hash_black_piece[ROOK][A8] ^ hash_black_piece[ROOK][D8];
+        key ^= S == WHITE ? hash_white_piece[ROOK][D1] ^ hash_white_piece[ROOK][A1]
+                          : hash_black_piece[ROOK][A8] ^ hash_black_piece[ROOK][D8];
         break;
     case move_castling_king:
         key ^= own[k][t] ^ own[k][f];
-        key ^= side == 1 ? hash_white_piece[ROOK][F1] ^ hash_white_piece[ROOK][H1]
-                         : hash_black_piece[ROOK][H8] ^ hash_black_piece[ROOK][F8];
+        key ^= S == WHITE ? hash_white_piece[ROOK][F1] ^ hash_white_piece[ROOK][H1]
+                          : hash_black_piece[ROOK][H8] ^ hash_black_piece[ROOK][F8];
         break;
     case move_taking_passage:
         key ^= own[k][f] ^ own[k][t];
-        key ^= side == 1 ? hash_black_piece[c][t - 8] : hash_white_piece[c][t + 8];
+        key ^= S == WHITE ? hash_black_piece[c][t - 8] : hash_white_piece[c][t + 8];
         break;
     case move_promotion_knight:
     case move_promotion_bishop:
@@ -87,4 +91,14 @@ void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_P
                static_cast<uint8_t>(bitboard.taking_passage_x ^ bitboard.taking_passage_y);
     // 6.
     bitboard.hash_key = key;
+}
+
+} // namespace
+
+void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_Position &bitboard,
+                         const Undo_Record &undo) {
+    if (side == 1)
+        Key_After_Move<WHITE>(list, index, bitboard, undo);
+    else
+        Key_After_Move<BLACK>(list, index, bitboard, undo);
 }
