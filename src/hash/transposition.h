@@ -41,3 +41,13 @@ inline uint64_t Hash_Bucket(uint64_t key) {
 inline uint32_t Hash_Check(uint64_t key) {
     return static_cast<uint32_t>(key >> 32);
 }
+
+// Starts loading a key's bucket into the cache ahead of its probe; a bucket may straddle two
+// cache lines, so both ends are asked for.
+inline void Hash_Prefetch(uint64_t key) {
+    if (hash_table == nullptr)
+        return;
+    const char *bucket = reinterpret_cast<const char *>(&hash_table[Hash_Bucket(key)]);
+    __builtin_prefetch(bucket);
+    __builtin_prefetch(bucket + sizeof(Hash_Entry) - 1);
+}

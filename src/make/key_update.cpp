@@ -1,13 +1,32 @@
+#include <cstddef>
+#include <cstring>
+
 #include "board/hash_keys.h"
 #include "make/make_move.h"
 
-void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_Position &bitboard,
-                         const Undo_Record &undo) {
+// The four rights lie next to each other in the same order in both records, so that they can be
+// compared at once.
+static_assert(offsetof(Board_Position, castling_K) == offsetof(Board_Position, castling_Q) + 1 &&
+                  offsetof(Board_Position, castling_q) ==
+                      offsetof(Board_Position, castling_Q) + 2 &&
+                  offsetof(Board_Position, castling_k) == offsetof(Board_Position, castling_Q) + 3,
+              "castling rights of the position are not adjacent");
+static_assert(offsetof(Undo_Record, castling_K) == offsetof(Undo_Record, castling_Q) + 1 &&
+                  offsetof(Undo_Record, castling_q) == offsetof(Undo_Record, castling_Q) + 2 &&
+                  offsetof(Undo_Record, castling_k) == offsetof(Undo_Record, castling_Q) + 3,
+              "castling rights of the undo record are not adjacent");
+
+namespace {
+
+// One body per side, so that the side's key tables are known where the pieces are keyed.
+template <int S>
+void Key_After_Move(const Move_List &list, uint8_t index, Board_Position &bitboard,
+                    const Undo_Record &undo) {
     const Move m = list.moves[index];
     const unsigned k = Moving_Kind(m), c = Captured_Kind(m), f = From_Square(m), t = To_Square(m);
     const unsigned T = Move_Type_Of(m);
-    const uint64_t(*own)[64] = side == 1 ? hash_white_piece : hash_black_piece;
-    const uint64_t(*opp)[64] = side == 1 ? hash_black_piece : hash_white_piece;
+    const uint64_t(*own)[64] = S == WHITE ? hash_white_piece : hash_black_piece;
+    const uint64_t(*opp)[64] = S == WHITE ? hash_black_piece : hash_white_piece;
     uint64_t key = bitboard.hash_key;
 
     // 1. Pieces.
@@ -20,17 +39,17 @@ void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_P
         break;
     case move_castling_queen:
         key ^= own[k][t] ^ own[k][f];
-        key ^= side == 1 ? hash_white_piece[ROOK][D1] ^ hash_white_piece[ROOK][A1]
-                         : hash_black_piece[ROOK][A8] ^ hash_black_piece[ROOK][D8];
+        key ^= S == WHITE ? hash_white_piece[ROOK][D1] ^ hash_white_piece[ROOK][A1]
+                          : hash_black_piece[ROOK][A8] ^ hash_black_piece[ROOK][D8];
         break;
     case move_castling_king:
         key ^= own[k][t] ^ own[k][f];
-        key ^= side == 1 ? hash_white_piece[ROOK][F1] ^ hash_white_piece[ROOK][H1]
-                         : hash_black_piece[ROOK][H8] ^ hash_black_piece[ROOK][F8];
+        key ^= S == WHITE ? hash_white_piece[ROOK][F1] ^ hash_white_piece[ROOK][H1]
+                          : hash_black_piece[ROOK][H8] ^ hash_black_piece[ROOK][F8];
         break;
     case move_taking_passage:
         key ^= own[k][f] ^ own[k][t];
-        key ^= side == 1 ? hash_black_piece[c][t - 8] : hash_white_piece[c][t + 8];
+        key ^= S == WHITE ? hash_black_piece[c][t - 8] : hash_white_piece[c][t + 8];
         break;
     case move_promotion_knight:
     case move_promotion_bishop:
@@ -49,15 +68,20 @@ void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_P
     }
     // 2. The side to move has changed.
     key ^= hash_colour_move;
-    // 3. Rights that changed.
-    if (bitboard.castling_K != undo.castling_K)
-        key ^= hash_castling_K;
-    if (bitboard.castling_Q != undo.castling_Q)
-        key ^= hash_castling_Q;
-    if (bitboard.castling_k != undo.castling_k)
-        key ^= hash_castling_k;
-    if (bitboard.castling_q != undo.castling_q)
-        key ^= hash_castling_q;
+    // 3. Rights that changed; most moves change none, which one comparison of all four shows.
+    uint32_t rights_after, rights_before;
+    std::memcpy(&rights_after, &bitboard.castling_Q, sizeof rights_after);
+    std::memcpy(&rights_before, &undo.castling_Q, sizeof rights_before);
+    if (rights_after != rights_before) {
+        if (bitboard.castling_K != undo.castling_K)
+            key ^= hash_castling_K;
+        if (bitboard.castling_Q != undo.castling_Q)
+            key ^= hash_castling_Q;
+        if (bitboard.castling_k != undo.castling_k)
+            key ^= hash_castling_k;
+        if (bitboard.castling_q != undo.castling_q)
+            key ^= hash_castling_q;
+    }
     // 4-5. En passant before and after.
     if (undo.taking_passage_yes != 0)
         key ^= hash_taking_passage ^
@@ -67,4 +91,14 @@ void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_P
                static_cast<uint8_t>(bitboard.taking_passage_x ^ bitboard.taking_passage_y);
     // 6.
     bitboard.hash_key = key;
+}
+
+} // namespace
+
+void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_Position &bitboard,
+                         const Undo_Record &undo) {
+    if (side == 1)
+        Key_After_Move<WHITE>(list, index, bitboard, undo);
+    else
+        Key_After_Move<BLACK>(list, index, bitboard, undo);
 }

@@ -29,71 +29,17 @@ inline uint16_t Add16(uint16_t a, int b) {
     return static_cast<uint16_t>(a + b);
 }
 
+// Castling, en passant and promotions, kept out of line so that the common moves need few
+// registers; false for a type no generator makes.
 template <int S>
-void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Record &undo) {
+[[gnu::noinline]] bool Make_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T,
+                                      unsigned c) {
     using F = Side_Fields<S>;
     using O = Side_Rules<1 - S>;
     using R = Side_Rules<S>;
-    const Move m = list.moves[index];
-    const unsigned f = From_Square(m), t = To_Square(m), T = Move_Type_Of(m), c = Captured_Kind(m);
     uint8_t *own_name = F::own_name(p);
     uint8_t *opp_name = F::opp_name(p);
-
-    // 1. Save what unmake cannot work out.
-    undo = {p.taking_passage_yes, p.taking_passage_x, p.taking_passage_y, p.castling_Q,
-            p.castling_K,         p.castling_q,       p.castling_k};
-    // 2. The side changes; en passant lasts one move.
-    p.taking_passage_yes = 0;
-    p.colour_move = S == WHITE ? 0 : 1;
-
-    // 3. The move itself.
     switch (T) {
-    case move_simple: {
-        Toggle_Own<S>(p, f);
-        own_name[t] = own_name[f];
-        own_name[f] = 0;
-        Toggle_Own<S>(p, t);
-        const uint8_t kind = own_name[t];
-        if (kind == PAWN && static_cast<int>(t) - static_cast<int>(f) == 2 * R::push) {
-            p.taking_passage_yes = 1;
-            p.taking_passage_x = static_cast<uint8_t>((f + R::push) % 8);
-            p.taking_passage_y = static_cast<uint8_t>((f + R::push) / 8);
-        } else if (kind == KING) {
-            F::own_castling_long(p) = 0;
-            F::own_castling_short(p) = 0;
-        } else if (kind == ROOK) {
-            if (f == R::rook_long) {
-                F::own_castling_long(p) = 0;
-            } else if (f == R::rook_short) {
-                F::own_castling_short(p) = 0;
-            }
-        }
-        break;
-    }
-    case move_capture: {
-        Toggle_Own<S>(p, f);
-        Toggle_Opp<S>(p, t);
-        F::opp_material(p) = Add16(F::opp_material(p), -material_value[opp_name[t]]);
-        opp_name[t] = 0;
-        own_name[t] = own_name[f];
-        own_name[f] = 0;
-        Toggle_Own<S>(p, t);
-        const uint8_t kind = own_name[t];
-        if (kind == KING) {
-            F::own_castling_long(p) = 0;
-            F::own_castling_short(p) = 0;
-        } else if (kind == ROOK) {
-            if (f == R::rook_long)
-                F::own_castling_long(p) = 0;
-            if (f == R::rook_short)
-                F::own_castling_short(p) = 0;
-        }
-        if (c == ROOK && t == O::rook_long)
-            F::opp_castling_long(p) = 0;
-        if (c == ROOK && t == O::rook_short)
-            F::opp_castling_short(p) = 0;
-        break;
-    }
     case move_castling_queen:
     case move_castling_king: {
         const unsigned rook_from = T == move_castling_queen ? R::rook_long : R::rook_short;
@@ -149,15 +95,13 @@ void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Rec
             F::opp_castling_short(p) = 0;
         break;
     default:
-        // A type no generator makes changes only the side and en passant.
-        return;
+        return false;
     }
-    // 4.
-    p.all_piece = p.all_white_piece | p.all_black_piece;
+    return true;
 }
 
 template <int S>
-void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &list, uint8_t index) {
+void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Record &undo) {
     using F = Side_Fields<S>;
     using O = Side_Rules<1 - S>;
     using R = Side_Rules<S>;
@@ -166,61 +110,80 @@ void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &li
     uint8_t *own_name = F::own_name(p);
     uint8_t *opp_name = F::opp_name(p);
 
-    // 1. Side and en passant flag back; the rights follow from the move, read while the piece is on
-    // t.
-    p.taking_passage_yes = undo.taking_passage_yes;
-    p.colour_move = S == WHITE ? 1 : 0;
+    // 1. Save what unmake cannot work out.
+    undo = {p.taking_passage_yes, p.taking_passage_x, p.taking_passage_y, p.castling_Q,
+            p.castling_K,         p.castling_q,       p.castling_k};
+    // 2. The side changes; en passant lasts one move.
+    p.taking_passage_yes = 0;
+    p.colour_move = S == WHITE ? 0 : 1;
 
-    // 2. The move taken back.
-    switch (T) {
-    case move_simple: {
-        const uint8_t kind = own_name[t];
+    // 3. The move itself.
+    if (T == move_simple) {
+        // The kind is read once; names first, then both squares toggled in one go.
+        const uint8_t kind = own_name[f];
+        const uint64_t both = single_bit[f] ^ single_bit[t];
+        own_name[t] = kind;
+        own_name[f] = 0;
         if (kind == PAWN && static_cast<int>(t) - static_cast<int>(f) == 2 * R::push) {
-            p.taking_passage_x = undo.taking_passage_x;
-            p.taking_passage_y = undo.taking_passage_y;
-            p.taking_passage_yes = undo.taking_passage_yes;
+            p.taking_passage_yes = 1;
+            p.taking_passage_x = static_cast<uint8_t>((f + R::push) % 8);
+            p.taking_passage_y = static_cast<uint8_t>((f + R::push) / 8);
         } else if (kind == KING) {
-            F::own_castling_long(p) = Undo_Long<S>(undo);
-            F::own_castling_short(p) = Undo_Short<S>(undo);
+            F::own_castling_long(p) = 0;
+            F::own_castling_short(p) = 0;
         } else if (kind == ROOK) {
             if (f == R::rook_long) {
-                F::own_castling_long(p) = Undo_Long<S>(undo);
+                F::own_castling_long(p) = 0;
             } else if (f == R::rook_short) {
-                F::own_castling_short(p) = Undo_Short<S>(undo);
+                F::own_castling_short(p) = 0;
             }
         }
-        Toggle_Own<S>(p, t);
-        own_name[f] = own_name[t];
-        own_name[t] = 0;
-        Toggle_Own<S>(p, f);
-        break;
-    }
-    case move_capture: {
-        const uint8_t kind = own_name[t];
+        F::own_all(p) ^= both;
+        F::own_piece(p)[kind] ^= both;
+    } else if (T == move_capture) {
+        const uint8_t kind = own_name[f];
+        const uint8_t victim = opp_name[t];
+        const uint64_t both = single_bit[f] ^ single_bit[t];
+        opp_name[t] = 0;
+        own_name[t] = kind;
+        own_name[f] = 0;
         if (kind == KING) {
-            F::own_castling_long(p) = Undo_Long<S>(undo);
-            F::own_castling_short(p) = Undo_Short<S>(undo);
+            F::own_castling_long(p) = 0;
+            F::own_castling_short(p) = 0;
         } else if (kind == ROOK) {
             if (f == R::rook_long)
-                F::own_castling_long(p) = Undo_Long<S>(undo);
+                F::own_castling_long(p) = 0;
             if (f == R::rook_short)
-                F::own_castling_short(p) = Undo_Short<S>(undo);
+                F::own_castling_short(p) = 0;
         }
         if (c == ROOK && t == O::rook_long)
-            F::opp_castling_long(p) = Undo_Long<1 - S>(undo);
+            F::opp_castling_long(p) = 0;
         if (c == ROOK && t == O::rook_short)
-            F::opp_castling_short(p) = Undo_Short<1 - S>(undo);
-        Toggle_Own<S>(p, t);
-        own_name[f] = own_name[t];
-        opp_name[t] = static_cast<uint8_t>(c);
-        own_name[t] = 0;
-        F::opp_material(p) = Add16(F::opp_material(p), material_value[c]);
-        F::own_all(p) ^= single_bit[f];
+            F::opp_castling_short(p) = 0;
+        F::opp_material(p) = Add16(F::opp_material(p), -material_value[victim]);
+        F::own_all(p) ^= both;
+        F::own_piece(p)[kind] ^= both;
         F::opp_all(p) ^= single_bit[t];
-        F::own_piece(p)[own_name[f]] ^= single_bit[f];
-        F::opp_piece(p)[c] ^= single_bit[t];
-        break;
+        F::opp_piece(p)[victim] ^= single_bit[t];
+    } else if (!Make_Rare_Move<S>(p, f, t, T, c)) {
+        // A type no generator makes changes only the side and en passant.
+        return;
     }
+    // 4.
+    p.all_piece = p.all_white_piece | p.all_black_piece;
+}
+
+// Castling, en passant and promotions taken back, out of line as in make; false for a type no
+// generator makes.
+template <int S>
+[[gnu::noinline]] bool Unmake_Rare_Move(Board_Position &p, const Undo_Record &undo, unsigned f,
+                                        unsigned t, unsigned T, unsigned c) {
+    using F = Side_Fields<S>;
+    using O = Side_Rules<1 - S>;
+    using R = Side_Rules<S>;
+    uint8_t *own_name = F::own_name(p);
+    uint8_t *opp_name = F::opp_name(p);
+    switch (T) {
     case move_castling_queen:
     case move_castling_king: {
         const unsigned rook_home = T == move_castling_queen ? R::rook_long : R::rook_short;
@@ -280,6 +243,73 @@ void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &li
         F::opp_piece(p)[c] ^= single_bit[t];
         break;
     default:
+        return false;
+    }
+    return true;
+}
+
+template <int S>
+void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &list, uint8_t index) {
+    using F = Side_Fields<S>;
+    using O = Side_Rules<1 - S>;
+    using R = Side_Rules<S>;
+    const Move m = list.moves[index];
+    const unsigned f = From_Square(m), t = To_Square(m), T = Move_Type_Of(m), c = Captured_Kind(m);
+    uint8_t *own_name = F::own_name(p);
+    uint8_t *opp_name = F::opp_name(p);
+
+    // 1. Side and en passant flag back; the rights follow from the move, read while the piece is on
+    // t.
+    p.taking_passage_yes = undo.taking_passage_yes;
+    p.colour_move = S == WHITE ? 1 : 0;
+
+    // 2. The move taken back.
+    if (T == move_simple) {
+        const uint8_t kind = own_name[t];
+        const uint64_t both = single_bit[f] ^ single_bit[t];
+        if (kind == PAWN && static_cast<int>(t) - static_cast<int>(f) == 2 * R::push) {
+            p.taking_passage_x = undo.taking_passage_x;
+            p.taking_passage_y = undo.taking_passage_y;
+            p.taking_passage_yes = undo.taking_passage_yes;
+        } else if (kind == KING) {
+            F::own_castling_long(p) = Undo_Long<S>(undo);
+            F::own_castling_short(p) = Undo_Short<S>(undo);
+        } else if (kind == ROOK) {
+            if (f == R::rook_long) {
+                F::own_castling_long(p) = Undo_Long<S>(undo);
+            } else if (f == R::rook_short) {
+                F::own_castling_short(p) = Undo_Short<S>(undo);
+            }
+        }
+        own_name[f] = kind;
+        own_name[t] = 0;
+        F::own_all(p) ^= both;
+        F::own_piece(p)[kind] ^= both;
+    } else if (T == move_capture) {
+        const uint8_t kind = own_name[t];
+        const uint64_t both = single_bit[f] ^ single_bit[t];
+        if (kind == KING) {
+            F::own_castling_long(p) = Undo_Long<S>(undo);
+            F::own_castling_short(p) = Undo_Short<S>(undo);
+        } else if (kind == ROOK) {
+            if (f == R::rook_long)
+                F::own_castling_long(p) = Undo_Long<S>(undo);
+            if (f == R::rook_short)
+                F::own_castling_short(p) = Undo_Short<S>(undo);
+        }
+        if (c == ROOK && t == O::rook_long)
+            F::opp_castling_long(p) = Undo_Long<1 - S>(undo);
+        if (c == ROOK && t == O::rook_short)
+            F::opp_castling_short(p) = Undo_Short<1 - S>(undo);
+        own_name[f] = kind;
+        opp_name[t] = static_cast<uint8_t>(c);
+        own_name[t] = 0;
+        F::opp_material(p) = Add16(F::opp_material(p), material_value[c]);
+        F::own_all(p) ^= both;
+        F::opp_all(p) ^= single_bit[t];
+        F::own_piece(p)[kind] ^= both;
+        F::opp_piece(p)[c] ^= single_bit[t];
+    } else if (!Unmake_Rare_Move<S>(p, undo, f, t, T, c)) {
         return;
     }
     // 3.

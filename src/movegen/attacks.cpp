@@ -25,7 +25,76 @@ inline uint8_t Leaper_Attacker(uint64_t hits, const uint8_t *enemy_name, uint8_t
     return 0;
 }
 
-// Attacks on the king of side S; steps numbered as the walk runs.
+// True when an enemy piece of a kind that could attack s stands on one of its lines or
+// leaper squares; when false no walk can find an attacker. Blockers are not looked at.
+inline bool Attacker_Possible(const uint64_t *enemy, unsigned s, uint64_t pawn_squares) {
+    return ((rook_lines[s] & (enemy[ROOK] | enemy[QUEEN])) |
+            (bishop_lines[s] & (enemy[BISHOP] | enemy[QUEEN])) |
+            (knight_attacks[s] & enemy[KNIGHT]) | (king_attacks[s] & enemy[KING]) |
+            (pawn_squares & enemy[PAWN])) != 0;
+}
+
+// Kind of the nearest piece on a ray when it is one of the given enemy sliders, else 0.
+template <bool Forward>
+inline uint8_t Slider_On_Ray(const Square_Table &ray, unsigned s, uint64_t occ, uint64_t sliders,
+                             const uint8_t *enemy_name) {
+    if ((ray[s] & sliders) == 0)
+        return 0;
+    // The sliders are among the occupied squares; naming them again keeps the scan off an empty
+    // set.
+    const uint64_t blockers = ray[s] & (occ | sliders);
+    const unsigned nearest = Forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
+    return (sliders & single_bit[nearest]) != 0 ? enemy_name[nearest] : 0;
+}
+
+// The first attacker of the king of side S on square k, in the walk's order: a line is looked at
+// only when an enemy slider of its kind stands on it, since no other line can give an attacker.
+// Out of line: most tests end before it.
+template <int S>
+[[gnu::noinline]] uint8_t First_King_Attacker(const Board_Position &bitboard, unsigned k) {
+    using F = Side_Fields<S>;
+    const uint64_t occ = bitboard.all_piece;
+    const uint64_t *enemy = F::opp_piece(bitboard);
+    const uint8_t *name = F::opp_name(bitboard);
+    const uint64_t straight = enemy[ROOK] | enemy[QUEEN];
+    const uint64_t diagonal = enemy[BISHOP] | enemy[QUEEN];
+    const uint64_t pawn_squares =
+        S == WHITE ? pawns_attacking_white_king[k] : pawns_attacking_black_king[k];
+    uint8_t a;
+    // 1. Rook lines: north, west, south, east.
+    if ((rook_lines[k] & straight) != 0) {
+        if ((a = Slider_On_Ray<true>(ray_north, k, occ, straight, name)))
+            return a;
+        if ((a = Slider_On_Ray<false>(ray_west, k, occ, straight, name)))
+            return a;
+        if ((a = Slider_On_Ray<false>(ray_south, k, occ, straight, name)))
+            return a;
+        if ((a = Slider_On_Ray<true>(ray_east, k, occ, straight, name)))
+            return a;
+    }
+    // 2. Diagonals: north-east, north-west, south-west, south-east.
+    if ((bishop_lines[k] & diagonal) != 0) {
+        if ((a = Slider_On_Ray<true>(ray_north_east, k, occ, diagonal, name)))
+            return a;
+        if ((a = Slider_On_Ray<true>(ray_north_west, k, occ, diagonal, name)))
+            return a;
+        if ((a = Slider_On_Ray<false>(ray_south_west, k, occ, diagonal, name)))
+            return a;
+        if ((a = Slider_On_Ray<false>(ray_south_east, k, occ, diagonal, name)))
+            return a;
+    }
+    // 3-4. Knights and the enemy king.
+    if ((knight_attacks[k] & enemy[KNIGHT]) != 0)
+        return KNIGHT;
+    if ((king_attacks[k] & enemy[KING]) != 0)
+        return KING;
+    // 5. Pawns, on the two squares in front of the king that exist (no wrap across the edge).
+    if ((pawn_squares & enemy[PAWN]) != 0)
+        return PAWN;
+    return 0;
+}
+
+// Attacks on the king of side S: kind of the first attacker, 0 when none.
 template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
     using F = Side_Fields<S>;
     const uint64_t king = F::own_piece(bitboard)[KING];
@@ -33,46 +102,12 @@ template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
     if (king == 0)
         return 0;
     const unsigned k = Bit_Scan_Forward(king);
-    const uint64_t occ = bitboard.all_piece;
-    const uint64_t enemy = F::opp_all(bitboard);
-    const uint8_t *name = F::opp_name(bitboard);
-    uint8_t a;
-    // 1. Rook lines: north, west, south, east.
-    if ((a = Ray_Attacker<true>(ray_north, k, occ, enemy, name, ROOK, QUEEN)))
-        return a;
-    if ((a = Ray_Attacker<false>(ray_west, k, occ, enemy, name, ROOK, QUEEN)))
-        return a;
-    if ((a = Ray_Attacker<false>(ray_south, k, occ, enemy, name, ROOK, QUEEN)))
-        return a;
-    if ((a = Ray_Attacker<true>(ray_east, k, occ, enemy, name, ROOK, QUEEN)))
-        return a;
-    // 2. Diagonals: north-east, north-west, south-west, south-east.
-    if ((a = Ray_Attacker<true>(ray_north_east, k, occ, enemy, name, BISHOP, QUEEN)))
-        return a;
-    if ((a = Ray_Attacker<true>(ray_north_west, k, occ, enemy, name, BISHOP, QUEEN)))
-        return a;
-    if ((a = Ray_Attacker<false>(ray_south_west, k, occ, enemy, name, BISHOP, QUEEN)))
-        return a;
-    if ((a = Ray_Attacker<false>(ray_south_east, k, occ, enemy, name, BISHOP, QUEEN)))
-        return a;
-    // 3-4. Knights and the enemy king.
-    if ((a = Leaper_Attacker(knight_attacks[k] & enemy, name, KNIGHT)))
-        return a;
-    if ((a = Leaper_Attacker(king_attacks[k] & enemy, name, KING)))
-        return a;
-    // 5. Pawns, only on squares that exist.
-    if constexpr (S == WHITE) {
-        if (k < 56 && k % 8 != 0 && name[k + 7] == PAWN)
-            return PAWN;
-        if (k < 56 && k % 8 != 7 && name[k + 9] == PAWN)
-            return PAWN;
-    } else {
-        if (k >= 8 && k % 8 != 7 && name[k - 7] == PAWN)
-            return PAWN;
-        if (k >= 8 && k % 8 != 0 && name[k - 9] == PAWN)
-            return PAWN;
-    }
-    return 0;
+    const uint64_t pawn_squares =
+        S == WHITE ? pawns_attacking_white_king[k] : pawns_attacking_black_king[k];
+    // Most kings are safe: nothing of a kind that could attack the king stands where it could.
+    if (!Attacker_Possible(F::opp_piece(bitboard), k, pawn_squares))
+        return 0;
+    return First_King_Attacker<S>(bitboard, k);
 }
 
 } // namespace
@@ -88,8 +123,10 @@ uint8_t Black_King_Attacked(const Board_Position &bitboard) {
 uint8_t Square_Attacked_By_Black(const Board_Position &bitboard, unsigned s) {
     const uint64_t occ = bitboard.all_piece, enemy = bitboard.all_black_piece;
     const uint8_t *name = bitboard.black_name_from_coord;
-    uint8_t a;
     // Rank 1 square: nothing lies south of it, and s + 7, s + 9 exist for c1 to g1.
+    if (!Attacker_Possible(bitboard.black_piece, s, single_bit[s + 7] | single_bit[s + 9]))
+        return 0;
+    uint8_t a;
     if ((a = Ray_Attacker<true>(ray_north, s, occ, enemy, name, ROOK, QUEEN)))
         return a;
     if ((a = Ray_Attacker<false>(ray_west, s, occ, enemy, name, ROOK, QUEEN)))
@@ -112,8 +149,10 @@ uint8_t Square_Attacked_By_Black(const Board_Position &bitboard, unsigned s) {
 uint8_t Square_Attacked_By_White(const Board_Position &bitboard, unsigned s) {
     const uint64_t occ = bitboard.all_piece, enemy = bitboard.all_white_piece;
     const uint8_t *name = bitboard.white_name_from_coord;
-    uint8_t a;
     // Rank 8 square: nothing lies north of it, and s - 7, s - 9 exist for c8 to g8.
+    if (!Attacker_Possible(bitboard.white_piece, s, single_bit[s - 7] | single_bit[s - 9]))
+        return 0;
+    uint8_t a;
     if ((a = Ray_Attacker<false>(ray_west, s, occ, enemy, name, ROOK, QUEEN)))
         return a;
     if ((a = Ray_Attacker<false>(ray_south, s, occ, enemy, name, ROOK, QUEEN)))

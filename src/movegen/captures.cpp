@@ -4,13 +4,16 @@
 
 namespace {
 
-// Appends a capture on the nearest piece of a ray when it belongs to the opponent.
+// Appends a capture on the nearest piece of a ray when it belongs to the targets; a ray without
+// a target on it cannot give one, so it is passed over without a scan.
 template <bool Forward>
 inline void Ray_Capture(Move_List &list, int &n, const Square_Table &ray, unsigned s, uint64_t occ,
                         uint64_t targets, const uint8_t *opp_name, unsigned kind) {
-    const uint64_t blockers = ray[s] & occ;
-    if (blockers == 0)
+    if ((ray[s] & targets) == 0)
         return;
+    // The targets are among the occupied squares; naming them again keeps the scan off an empty
+    // set.
+    const uint64_t blockers = ray[s] & (occ | targets);
     const unsigned b = Forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
     if ((targets & single_bit[b]) == 0)
         return;
@@ -52,30 +55,66 @@ template <int S> void Generate_Captures(Move_List &list, const Board_Position &b
     int n = 0;
 
     // 1. Pawns: promotions or captures, then en passant.
-    for (uint64_t set = own[PAWN]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
-        const unsigned s = Bit_Scan_Forward(set);
-        if (s >= R::promotion_low && s < R::promotion_low + 8) {
-            const unsigned push = s + R::push;
-            if ((occ & single_bit[push]) == 0)
-                Promotions(list, n, 0, move_promotion_queen, s, push);
-            for (uint64_t hits = R::pawn_attacks[s] & targets; hits != 0; hits &= hits - 1) {
-                const unsigned t = Bit_Scan_Forward(hits);
-                Promotions(list, n, opp_name[t], move_capture_promotion_queen, s, t);
-            }
+    const uint64_t promotion_rank = 0xFFULL << R::promotion_low;
+    if ((own[PAWN] & promotion_rank) == 0 && bitboard.taking_passage_yes != 1) {
+        // Without promotions and en passant the captures of all pawns come from two shifted
+        // sets, read out pawn by pawn, the lower target first as the table walk gives them.
+        const uint64_t not_file_a = 0xFEFEFEFEFEFEFEFEULL, not_file_h = 0x7F7F7F7F7F7F7F7FULL;
+        const uint64_t pawns = own[PAWN] & 0x00FFFFFFFFFFFF00ULL;
+        uint64_t lower, upper, from;
+        int lower_step, upper_step;
+        if constexpr (S == WHITE) {
+            lower = (pawns << 7) & not_file_h & targets;
+            upper = (pawns << 9) & not_file_a & targets;
+            from = (lower >> 7) | (upper >> 9);
+            lower_step = 7;
+            upper_step = 9;
         } else {
-            Leaper_Captures(list, n, R::pawn_attacks[s] & targets, s, opp_name, PAWN);
+            lower = (pawns >> 9) & not_file_h & targets;
+            upper = (pawns >> 7) & not_file_a & targets;
+            from = (lower << 9) | (upper << 7);
+            lower_step = -9;
+            upper_step = -7;
         }
-        if (bitboard.taking_passage_yes == 1 && s >= R::passage_low && s < R::passage_low + 8) {
-            const unsigned e = bitboard.taking_passage_y * 8u + bitboard.taking_passage_x;
-            if (e == s + R::passage_first && s % 8 != R::passage_first_edge) {
-                list.moves[n] =
-                    Pack_Move(opp_name[e + R::passage_taken], move_taking_passage, s, e, PAWN);
-                list.sort_values[n++] = 5;
+        // Pawns here stand off the promotion rank, so both target squares are on the board.
+        for (; from != 0; from &= from - 1) {
+            const unsigned s = Bit_Scan_Forward(from);
+            const unsigned t1 = s + lower_step, t2 = s + upper_step;
+            if ((lower & single_bit[t1]) != 0) {
+                list.moves[n] = Pack_Move(opp_name[t1], move_capture, s, t1, PAWN);
+                list.sort_values[n++] = static_cast<int32_t>(10 * opp_name[t1] - PAWN);
             }
-            if (e == s + R::passage_second && s % 8 != R::passage_second_edge) {
-                list.moves[n] =
-                    Pack_Move(opp_name[e + R::passage_taken], move_taking_passage, s, e, PAWN);
-                list.sort_values[n++] = 5;
+            if ((upper & single_bit[t2]) != 0) {
+                list.moves[n] = Pack_Move(opp_name[t2], move_capture, s, t2, PAWN);
+                list.sort_values[n++] = static_cast<int32_t>(10 * opp_name[t2] - PAWN);
+            }
+        }
+    } else {
+        for (uint64_t set = own[PAWN]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
+            const unsigned s = Bit_Scan_Forward(set);
+            if (s >= R::promotion_low && s < R::promotion_low + 8) {
+                const unsigned push = s + R::push;
+                if ((occ & single_bit[push]) == 0)
+                    Promotions(list, n, 0, move_promotion_queen, s, push);
+                for (uint64_t hits = R::pawn_attacks[s] & targets; hits != 0; hits &= hits - 1) {
+                    const unsigned t = Bit_Scan_Forward(hits);
+                    Promotions(list, n, opp_name[t], move_capture_promotion_queen, s, t);
+                }
+            } else {
+                Leaper_Captures(list, n, R::pawn_attacks[s] & targets, s, opp_name, PAWN);
+            }
+            if (bitboard.taking_passage_yes == 1 && s >= R::passage_low && s < R::passage_low + 8) {
+                const unsigned e = bitboard.taking_passage_y * 8u + bitboard.taking_passage_x;
+                if (e == s + R::passage_first && s % 8 != R::passage_first_edge) {
+                    list.moves[n] =
+                        Pack_Move(opp_name[e + R::passage_taken], move_taking_passage, s, e, PAWN);
+                    list.sort_values[n++] = 5;
+                }
+                if (e == s + R::passage_second && s % 8 != R::passage_second_edge) {
+                    list.moves[n] =
+                        Pack_Move(opp_name[e + R::passage_taken], move_taking_passage, s, e, PAWN);
+                    list.sort_values[n++] = 5;
+                }
             }
         }
     }
@@ -84,9 +123,12 @@ template <int S> void Generate_Captures(Move_List &list, const Board_Position &b
         const unsigned s = Bit_Scan_Forward(set);
         Leaper_Captures(list, n, knight_attacks[s] & targets, s, opp_name, KNIGHT);
     }
-    // 3. Bishops: north-east, north-west, south-west, south-east.
+    // 3. Bishops: north-east, north-west, south-west, south-east. A piece with no target on any
+    // of its lines has no capture.
     for (uint64_t set = own[BISHOP]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
         const unsigned s = Bit_Scan_Forward(set);
+        if ((bishop_lines[s] & targets) == 0)
+            continue;
         Ray_Capture<true>(list, n, ray_north_east, s, occ, targets, opp_name, BISHOP);
         Ray_Capture<true>(list, n, ray_north_west, s, occ, targets, opp_name, BISHOP);
         Ray_Capture<false>(list, n, ray_south_west, s, occ, targets, opp_name, BISHOP);
@@ -95,6 +137,8 @@ template <int S> void Generate_Captures(Move_List &list, const Board_Position &b
     // 4. Rooks: north, west, south, east.
     for (uint64_t set = own[ROOK]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
         const unsigned s = Bit_Scan_Forward(set);
+        if ((rook_lines[s] & targets) == 0)
+            continue;
         Ray_Capture<true>(list, n, ray_north, s, occ, targets, opp_name, ROOK);
         Ray_Capture<false>(list, n, ray_west, s, occ, targets, opp_name, ROOK);
         Ray_Capture<false>(list, n, ray_south, s, occ, targets, opp_name, ROOK);
@@ -103,6 +147,8 @@ template <int S> void Generate_Captures(Move_List &list, const Board_Position &b
     // 5. Queens: the rook lines, then the diagonals.
     for (uint64_t set = own[QUEEN]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
         const unsigned s = Bit_Scan_Forward(set);
+        if (((rook_lines[s] | bishop_lines[s]) & targets) == 0)
+            continue;
         Ray_Capture<true>(list, n, ray_north, s, occ, targets, opp_name, QUEEN);
         Ray_Capture<false>(list, n, ray_west, s, occ, targets, opp_name, QUEEN);
         Ray_Capture<false>(list, n, ray_south, s, occ, targets, opp_name, QUEEN);

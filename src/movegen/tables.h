@@ -17,7 +17,7 @@ constexpr bool On_Board(int file, int rank) {
     return file >= 0 && file < 8 && rank >= 0 && rank < 8;
 }
 
-constexpr Square_Table Steps(const int (&df)[8], const int (&dr)[8], int count) {
+template <int N> constexpr Square_Table Steps(const int (&df)[N], const int (&dr)[N], int count) {
     Square_Table t{};
     for (int s = 0; s < 64; ++s)
         for (int i = 0; i < count; ++i)
@@ -46,6 +46,14 @@ constexpr Square_Table Pawn_Attacks(int dr) {
     return t;
 }
 
+constexpr Square_Table Lines(const Square_Table &a, const Square_Table &b, const Square_Table &c,
+                             const Square_Table &d) {
+    Square_Table t{};
+    for (int s = 0; s < 64; ++s)
+        t[s] = a[s] | b[s] | c[s] | d[s];
+    return t;
+}
+
 constexpr Square_Table Single_Bit() {
     Square_Table t{};
     for (int s = 0; s < 64; ++s)
@@ -55,6 +63,10 @@ constexpr Square_Table Single_Bit() {
 
 constexpr int king_df[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 constexpr int king_dr[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr int white_king_pawn_df[2] = {-1, 1};
+constexpr int white_king_pawn_dr[2] = {1, 1};
+constexpr int black_king_pawn_df[2] = {1, -1};
+constexpr int black_king_pawn_dr[2] = {-1, -1};
 constexpr int knight_df[8] = {-2, -1, 1, 2, -2, -1, 1, 2};
 constexpr int knight_dr[8] = {-1, -2, -2, -1, 1, 2, 2, 1};
 } // namespace table_build
@@ -72,5 +84,15 @@ inline constexpr Square_Table ray_north_east = table_build::Ray(1, 1);
 inline constexpr Square_Table ray_north_west = table_build::Ray(-1, 1);
 inline constexpr Square_Table ray_south_east = table_build::Ray(1, -1);
 inline constexpr Square_Table ray_south_west = table_build::Ray(-1, -1);
+// The four rook rays and the four bishop rays of a square together.
+inline constexpr Square_Table rook_lines =
+    table_build::Lines(ray_north, ray_west, ray_south, ray_east);
+inline constexpr Square_Table bishop_lines =
+    table_build::Lines(ray_north_east, ray_north_west, ray_south_west, ray_south_east);
+// The squares from which an enemy pawn attacks a king standing on the square.
+inline constexpr Square_Table pawns_attacking_white_king =
+    table_build::Steps(table_build::white_king_pawn_df, table_build::white_king_pawn_dr, 2);
+inline constexpr Square_Table pawns_attacking_black_king =
+    table_build::Steps(table_build::black_king_pawn_df, table_build::black_king_pawn_dr, 2);
 inline constexpr Square_Table white_pawn_attacks = table_build::Pawn_Attacks(1);
 inline constexpr Square_Table black_pawn_attacks = table_build::Pawn_Attacks(-1);

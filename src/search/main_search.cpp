@@ -189,6 +189,9 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
             current_line[ply] = m;
         Hash_Key_After_Move(S, list, index, p, undo);
         search_keys[ply + 1] = p.hash_key;
+        // A child inside the horizon reads its bucket soon: start the load now.
+        if (ply + 1 < horizon)
+            Hash_Prefetch(p.hash_key);
         // 8.4 Check extension.
         const uint8_t gives_check = Opp_King_Attacked<S>(p) != 0;
         const uint8_t h = static_cast<uint8_t>(horizon + gives_check);

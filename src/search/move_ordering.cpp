@@ -1,20 +1,26 @@
 #include "search/search_internal.h"
 
-static void Swap_Entries(Move_List &list, int i, int j) {
-    const Move m = list.moves[i];
-    list.moves[i] = list.moves[j];
-    list.moves[j] = m;
-    const int32_t v = list.sort_values[i];
-    list.sort_values[i] = list.sort_values[j];
-    list.sort_values[j] = v;
-}
-
 void Sort_Move_List(Move_List &list) {
     // An exchange sort: the capture section is short, and ties must fall as these steps leave them.
-    for (int i = 0; i < list.capture_count; ++i)
-        for (int j = i + 1; j < list.capture_count; ++j)
-            if (list.sort_values[i] < list.sort_values[j])
-                Swap_Entries(list, i, j);
+    // The entry at i is held in registers while the later entries are compared with it and
+    // swapped in; it is written back once its place is settled.
+    const int count = list.capture_count;
+    for (int i = 0; i < count; ++i) {
+        Move held_move = list.moves[i];
+        int32_t held_value = list.sort_values[i];
+        for (int j = i + 1; j < count; ++j) {
+            if (held_value < list.sort_values[j]) {
+                const Move m = list.moves[j];
+                const int32_t v = list.sort_values[j];
+                list.moves[j] = held_move;
+                list.sort_values[j] = held_value;
+                held_move = m;
+                held_value = v;
+            }
+        }
+        list.moves[i] = held_move;
+        list.sort_values[i] = held_value;
+    }
 }
 
 void Order_Killers(Move_List &list, uint8_t start, uint8_t ply) {

@@ -462,6 +462,35 @@ INSTANTIATE_TEST_SUITE_P(
 // Walks every generated move to a fixed depth. After each make the three views of the board
 // agree and the material sums match a recount; after each legal move the incremental key
 // equals the key from scratch; after each unmake every field is back.
+// A move word with a type no generator makes: make changes only the side to move and the
+// en passant flag, and unmake gives that back, for both sides.
+TEST(UnlistedMoveType, ChangesOnlyTheSideAndEnPassant) {
+    for (const char *fen : {"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3",
+                            "rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 3"}) {
+        for (unsigned type = 0; type < 64; ++type) {
+            if (type <= 5 || (type >= 12 && type <= 15) || (type >= 22 && type <= 25))
+                continue;
+            SCOPED_TRACE(std::string(fen) + " type " + std::to_string(type));
+            Board_Position p = From_Fen(fen);
+            const Board_Position before = p;
+            const bool white = p.colour_move == 1;
+            Move_List list;
+            list.moves[0] =
+                white ? Pack_Move(PAWN, type, 36, 43, PAWN) : Pack_Move(PAWN, type, 28, 19, PAWN);
+            list.sort_values[0] = 0;
+            list.capture_count = list.move_count = 1;
+            Undo_Record undo;
+            Make(p, list, 0, undo);
+            Board_Position expected = before;
+            expected.colour_move = before.colour_move ^ 1;
+            expected.taking_passage_yes = 0;
+            EXPECT_EQ(Differences(p, expected), "");
+            Unmake(p, undo, list, 0);
+            EXPECT_EQ(Differences(p, before), "");
+        }
+    }
+}
+
 struct Walk {
     std::string fault;
     uint64_t legal_moves = 0;

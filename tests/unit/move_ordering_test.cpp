@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,63 @@ INSTANTIATE_TEST_SUITE_P(
         Sort_Case{"Reversed", {1, 2, 3, 4}, {3, 2, 1, 0}}, Sort_Case{"SingleCapture", {5}, {0}},
         Sort_Case{"NoCaptures", {}, {}}),
     [](const ::testing::TestParamInfo<Sort_Case> &info) { return info.param.name; });
+
+// The exchange sort written out step by step: swap entries i and j whenever i's value is the
+// smaller.
+void Exchange_Sort(std::vector<Entry> &entries) {
+    for (size_t i = 0; i < entries.size(); ++i)
+        for (size_t j = i + 1; j < entries.size(); ++j)
+            if (entries[i].value < entries[j].value)
+                std::swap(entries[i], entries[j]);
+}
+
+// Many lists of every length up to a crowded capture section, with few distinct values so that
+// ties abound: the sort leaves exactly the order of the plain steps.
+TEST(Sort_Captures_Random, SameOrderAsThePlainExchangeSort) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round) {
+        const size_t count = round % 70;
+        const int32_t spread = 1 + static_cast<int32_t>(random() % 12);
+        std::vector<Entry> captures;
+        for (size_t i = 0; i < count; ++i)
+            captures.push_back({Capture(static_cast<unsigned>(i)),
+                                static_cast<int32_t>(random() % spread) * 5 - 3});
+        const std::vector<Entry> quiet = {{Quiet(1), 9}, {Quiet(2), 50}};
+        Move_List list = Make_List(captures, quiet);
+        Sort_Move_List(list);
+        std::vector<Entry> expected = captures;
+        Exchange_Sort(expected);
+        expected.insert(expected.end(), quiet.begin(), quiet.end());
+        ASSERT_EQ(Entries(list), expected) << "round " << round;
+    }
+}
+
+// Bring_Forward against the plain steps on lists of every length, with repeated words, words
+// that are absent, the empty word and every start position.
+TEST(Bring_Forward_Random, SameListAsThePlainSteps) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 5000; ++round) {
+        const int count = round % 90;
+        std::vector<Entry> entries;
+        for (int i = 0; i < count; ++i)
+            entries.push_back({Quiet(1 + static_cast<unsigned>(random() % 20)),
+                               static_cast<int32_t>(random() % 1000)});
+        Move_List list = Make_List({}, entries);
+        const int p = count == 0 ? 0 : static_cast<int>(random() % (count + 1));
+        const Move m = random() % 10 == 0 ? 0 : Quiet(1 + static_cast<unsigned>(random() % 24));
+        Bring_Forward(list, m, p);
+        std::vector<Entry> expected = entries;
+        for (int q = p; q < count; ++q) {
+            if (expected[q].move != m)
+                continue;
+            const Entry moved = expected[q];
+            expected.erase(expected.begin() + q);
+            expected.insert(expected.begin() + p, moved);
+            break;
+        }
+        ASSERT_EQ(Entries(list), expected) << "round " << round;
+    }
+}
 
 // --- Order_Killers ----------------------------------------------------------------------------
 

@@ -2,9 +2,14 @@
 // the king attack tests, and positions the generators must survive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "board_test_helpers.h"
 
@@ -234,6 +239,352 @@ INSTANTIATE_TEST_SUITE_P(
         Attack_Case{"NoKings", "8/8/8/8/8/8/8/8 w - - 0 1", 0, 0},
         Attack_Case{"OnlyWhiteKing", "8/8/8/8/8/8/3q4/4K3 w - - 0 1", 5, 0}),
     [](const ::testing::TestParamInfo<Attack_Case> &info) { return info.param.name; });
+
+// Positions for the comparisons with plain reference walks: every position of random legal
+// games from varied starts, and random boards crowded with sliders behind blockers.
+std::vector<Board_Position> Random_Game_Positions(unsigned seed, int games, int plies) {
+    std::mt19937 random(seed);
+    std::vector<std::string> starts;
+    for (const Perft_Position &position : Classic_Positions())
+        starts.push_back(position.fen);
+    starts.push_back("r1n1k2r/1P4P1/8/8/8/8/1p4p1/R1N1K2R w KQkq - 0 1");
+    starts.push_back("4k3/8/8/pP4Pp/8/8/8/4K3 w - a6 0 1");
+    starts.push_back("2r1k2r/1bqn1ppp/p3pn2/1p6/3NP3/1BN1B3/PPPQ1PPP/2KR3R w k - 0 12");
+    std::vector<Board_Position> positions;
+    for (int game = 0; game < games; ++game) {
+        Board_Position p = From_Fen(starts[game % starts.size()]);
+        for (int ply = 0; ply < plies; ++ply) {
+            positions.push_back(p);
+            const Move_List list = Generate(p);
+            std::vector<int> legal;
+            for (int i = 0; i < list.move_count; ++i) {
+                Board_Position next = p;
+                Undo_Record undo;
+                Make(next, list, i, undo);
+                if (!Mover_In_Check(next))
+                    legal.push_back(i);
+            }
+            if (legal.empty())
+                break;
+            Undo_Record undo;
+            Make(p, list, legal[random() % legal.size()], undo);
+        }
+    }
+    return positions;
+}
+
+std::vector<Board_Position> Random_Boards(unsigned seed, int count) {
+    std::mt19937 random(seed);
+    const char pieces[] = "PNBRQpnbrqRQrqBb";
+    std::vector<Board_Position> positions;
+    for (int b = 0; b < count; ++b) {
+        char board[64];
+        std::fill(board, board + 64, '.');
+        board[random() % 64] = 'K';
+        for (char king = 'k'; king != 0;) {
+            const unsigned s = random() % 64;
+            if (board[s] == '.') {
+                board[s] = king;
+                king = 0;
+            }
+        }
+        const int extra = static_cast<int>(random() % 28);
+        for (int i = 0; i < extra; ++i) {
+            const unsigned s = random() % 64;
+            const char piece = pieces[random() % (sizeof pieces - 1)];
+            if (board[s] == '.' && !((piece == 'P' || piece == 'p') && (s < 8 || s >= 56)))
+                board[s] = piece;
+        }
+        std::string fen;
+        for (int rank = 7; rank >= 0; --rank) {
+            int empty = 0;
+            for (int file = 0; file < 8; ++file) {
+                const char c = board[rank * 8 + file];
+                if (c == '.') {
+                    ++empty;
+                    continue;
+                }
+                if (empty > 0)
+                    fen += std::to_string(empty);
+                empty = 0;
+                fen += c;
+            }
+            if (empty > 0)
+                fen += std::to_string(empty);
+            if (rank > 0)
+                fen += '/';
+        }
+        positions.push_back(From_Fen(fen + (b % 2 == 0 ? " w - - 0 1" : " b - - 0 1")));
+    }
+    return positions;
+}
+
+// The same position with the colours exchanged and the board turned between rank 1 and rank 8.
+Board_Position Mirrored(const Board_Position &p) {
+    Board_Position m;
+    Clear_Position(m);
+    for (int s = 0; s < 64; ++s) {
+        const int to = s ^ 56;
+        m.white_name_from_coord[to] = p.black_name_from_coord[s];
+        m.black_name_from_coord[to] = p.white_name_from_coord[s];
+        if (m.white_name_from_coord[to] != 0)
+            m.white_piece[m.white_name_from_coord[to]] |= 1ULL << to;
+        if (m.black_name_from_coord[to] != 0)
+            m.black_piece[m.black_name_from_coord[to]] |= 1ULL << to;
+    }
+    for (int k = 1; k <= 6; ++k) {
+        m.all_white_piece |= m.white_piece[k];
+        m.all_black_piece |= m.black_piece[k];
+    }
+    m.all_piece = m.all_white_piece | m.all_black_piece;
+    m.colour_move = p.colour_move ^ 1;
+    m.taking_passage_yes = p.taking_passage_yes;
+    m.taking_passage_x = p.taking_passage_x;
+    m.taking_passage_y = static_cast<uint8_t>(7 - p.taking_passage_y);
+    m.castling_Q = p.castling_q;
+    m.castling_K = p.castling_k;
+    m.castling_q = p.castling_Q;
+    m.castling_k = p.castling_K;
+    return m;
+}
+
+// The first attacker of a square found square by square along each line, in the order of the
+// attack tests: rook lines, diagonals, knights, king, pawns. White's pawns attack upwards,
+// Black's downwards.
+int Walked_Attacker(const Board_Position &p, int k, bool white_attacks) {
+    const int kf = k % 8, kr = k / 8;
+    const uint8_t *enemy = white_attacks ? p.white_name_from_coord : p.black_name_from_coord;
+    const uint8_t *own = white_attacks ? p.black_name_from_coord : p.white_name_from_coord;
+    auto on_board = [](int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; };
+    const int lines[8][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int d = 0; d < 8; ++d) {
+        const int slider = d < 4 ? ROOK : BISHOP;
+        for (int f = kf + lines[d][0], r = kr + lines[d][1]; on_board(f, r);
+             f += lines[d][0], r += lines[d][1]) {
+            const int kind = enemy[r * 8 + f];
+            if (kind == slider || kind == QUEEN)
+                return kind;
+            if (kind != 0 || own[r * 8 + f] != 0)
+                break;
+        }
+    }
+    const int jumps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                             {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    for (const auto &jump : jumps)
+        if (on_board(kf + jump[0], kr + jump[1]) &&
+            enemy[(kr + jump[1]) * 8 + kf + jump[0]] == KNIGHT)
+            return KNIGHT;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr)
+            if ((df != 0 || dr != 0) && on_board(kf + df, kr + dr) &&
+                enemy[(kr + dr) * 8 + kf + df] == KING)
+                return KING;
+    const int forward = white_attacks ? -1 : 1;
+    for (int df : {-1, 1})
+        if (on_board(kf + df, kr + forward) && enemy[(kr + forward) * 8 + kf + df] == PAWN)
+            return PAWN;
+    return 0;
+}
+
+int Walked_King_Attacker(const Board_Position &p, bool white_king) {
+    const uint64_t king = white_king ? p.white_piece[KING] : p.black_piece[KING];
+    return king == 0 ? 0 : Walked_Attacker(p, __builtin_ctzll(king), !white_king);
+}
+
+// The attack tests against the plain walk on many positions and on their mirrors: both kings,
+// and the castling squares of both sides.
+TEST(KingAttack, SameAsAWalkAlongEachLine) {
+    std::vector<Board_Position> positions = Random_Game_Positions(9, 60, 120);
+    for (const Board_Position &p : Random_Boards(10, 4000))
+        positions.push_back(p);
+    std::array<int, 7> found{};
+    for (const Board_Position &p : positions) {
+        const Board_Position m = Mirrored(p);
+        for (const Board_Position *q : {&p, &m}) {
+            const int white = Walked_King_Attacker(*q, true);
+            const int black = Walked_King_Attacker(*q, false);
+            ASSERT_EQ(White_King_Attacked(*q), white) << Board_Faults(*q);
+            ASSERT_EQ(Black_King_Attacked(*q), black) << Board_Faults(*q);
+            ++found[white];
+            ++found[black];
+            // The castling squares, tested with the routines castling uses.
+            for (int s = C1; s <= G1; ++s)
+                ASSERT_EQ(Square_Attacked_By_Black(*q, s), Walked_Attacker(*q, s, false))
+                    << "square " << s;
+            for (int s = C8; s <= G8; ++s)
+                ASSERT_EQ(Square_Attacked_By_White(*q, s), Walked_Attacker(*q, s, true))
+                    << "square " << s;
+        }
+    }
+    // Every kind of first attacker came up often enough to mean something.
+    for (int kind = PAWN; kind <= KING; ++kind)
+        EXPECT_GT(found[kind], 50) << "attacker kind " << kind;
+}
+
+// The capture section built by the plain steps: pieces kind by kind in increasing square
+// order, every ray walked square by square in the fixed direction order, the targets read from
+// the opponent's occupancy set as the record holds it.
+Move_List Walked_Captures(const Board_Position &p) {
+    const bool white = p.colour_move == 1;
+    const uint64_t *own = white ? p.white_piece : p.black_piece;
+    const uint64_t targets = white ? p.all_black_piece : p.all_white_piece;
+    const uint8_t *opp = white ? p.black_name_from_coord : p.white_name_from_coord;
+    const int forward = white ? 1 : -1;
+    auto on_board = [](int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; };
+    auto occupied = [&p](int s) { return ((p.all_piece >> s) & 1) != 0; };
+    auto target = [targets](int s) { return ((targets >> s) & 1) != 0; };
+    Move_List list;
+    int n = 0;
+    auto add = [&list, &n](unsigned c, unsigned type, unsigned from, unsigned to, unsigned kind,
+                           int sort) {
+        list.moves[n] = Pack_Move(c, type, from, to, kind);
+        list.sort_values[n++] = sort;
+    };
+    auto squares = [](uint64_t set) {
+        std::vector<int> out;
+        for (int s = 0; s < 64; ++s)
+            if ((set >> s) & 1)
+                out.push_back(s);
+        return out;
+    };
+    const int limit = MOVE_LIST_FILL_LIMIT;
+    for (int s : squares(own[PAWN])) {
+        if (n > limit)
+            break;
+        const int f = s % 8, r = s / 8;
+        const bool on_board_attacks = r >= 1 && r <= 6;
+        // Diagonal targets, lower square first.
+        std::vector<int> hits;
+        for (int df : {-1, 1}) {
+            const int tf = f + (white ? df : -df), tr = r + forward;
+            if (on_board_attacks && on_board(tf, tr) && target(tr * 8 + tf))
+                hits.push_back(tr * 8 + tf);
+        }
+        std::sort(hits.begin(), hits.end());
+        if (r == (white ? 6 : 1)) {
+            const int push = s + 8 * forward;
+            if (!occupied(push))
+                for (int type = 15; type >= 12; --type)
+                    add(0, type, s, push, PAWN, type);
+            for (int t : hits)
+                for (int type = 25; type >= 22; --type)
+                    add(opp[t], type, s, t, PAWN, type);
+        } else {
+            for (int t : hits)
+                add(opp[t], move_capture, s, t, PAWN, 10 * opp[t] - PAWN);
+        }
+        if (p.taking_passage_yes == 1 && r == (white ? 4 : 3)) {
+            const int e = p.taking_passage_y * 8 + p.taking_passage_x;
+            const int first_file = white ? f + 1 : f - 1, second_file = white ? f - 1 : f + 1;
+            if (on_board(first_file, r) && e == (r + forward) * 8 + first_file)
+                add(opp[e - 8 * forward], move_taking_passage, s, e, PAWN, 5);
+            if (on_board(second_file, r) && e == (r + forward) * 8 + second_file)
+                add(opp[e - 8 * forward], move_taking_passage, s, e, PAWN, 5);
+        }
+    }
+    const int jumps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                             {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    for (int s : squares(own[KNIGHT])) {
+        if (n > limit)
+            break;
+        std::vector<int> hits;
+        for (const auto &jump : jumps)
+            if (on_board(s % 8 + jump[0], s / 8 + jump[1]) &&
+                target((s / 8 + jump[1]) * 8 + s % 8 + jump[0]))
+                hits.push_back((s / 8 + jump[1]) * 8 + s % 8 + jump[0]);
+        std::sort(hits.begin(), hits.end());
+        for (int t : hits)
+            add(opp[t], move_capture, s, t, KNIGHT, 10 * opp[t] - KNIGHT);
+    }
+    const int north[2] = {0, 1}, west[2] = {-1, 0}, south[2] = {0, -1}, east[2] = {1, 0};
+    const int north_east[2] = {1, 1}, north_west[2] = {-1, 1}, south_west[2] = {-1, -1},
+              south_east[2] = {1, -1};
+    const std::vector<const int *> bishop = {north_east, north_west, south_west, south_east};
+    const std::vector<const int *> rook = {north, west, south, east};
+    const std::vector<const int *> queen = {north,      west,       south,      east,
+                                            north_east, north_west, south_west, south_east};
+    for (int kind : {BISHOP, ROOK, QUEEN}) {
+        const std::vector<const int *> &lines =
+            kind == BISHOP ? bishop : (kind == ROOK ? rook : queen);
+        for (int s : squares(own[kind])) {
+            if (n > limit)
+                break;
+            for (const int *d : lines)
+                for (int f = s % 8 + d[0], r = s / 8 + d[1]; on_board(f, r); f += d[0], r += d[1]) {
+                    if (!occupied(r * 8 + f))
+                        continue;
+                    if (target(r * 8 + f))
+                        add(opp[r * 8 + f], move_capture, s, r * 8 + f, kind,
+                            10 * opp[r * 8 + f] - kind);
+                    break;
+                }
+        }
+    }
+    if (own[KING] != 0 && n <= limit) {
+        const int k = __builtin_ctzll(own[KING]);
+        for (int t = 0; t < 64; ++t)
+            if (t != k && std::abs(t % 8 - k % 8) <= 1 && std::abs(t / 8 - k / 8) <= 1 && target(t))
+                add(opp[t], move_capture, k, t, KING, 10 * opp[t] - KING);
+    }
+    list.capture_count = list.move_count = static_cast<uint8_t>(n);
+    return list;
+}
+
+// The capture generator against the plain steps, entry by entry with sort values, on many
+// positions, their mirrors, crowded boards, and with the targets narrowed as the capture search
+// narrows them.
+TEST(CaptureGeneration, SameListAsThePlainSteps) {
+    std::vector<Board_Position> positions = Random_Game_Positions(11, 60, 120);
+    for (const Board_Position &p : Random_Boards(12, 4000))
+        positions.push_back(p);
+    for (const char *fen :
+         {"1QQQQQQ1/Q6Q/Q6Q/Q6Q/4Q2Q/K1Q4Q/Q6Q/1Q1Q1QQ1 w - - 0 1",
+          "rQQQQQQr/Q6Q/Q6Q/Q5Qr/Q5QQ/Q1Q1Q2r/Q5QQ/rQrQrQrK w - - 0 1",
+          "rQQQQQQr/Q6Q/Q6Q/Q5Qr/Q5QQ/Q1Q1Q2r/Q5QQ/rQrQrQrK b - - 0 1",
+          "r1n1k2r/1P4P1/8/8/8/8/1p4p1/R1N1K2R w KQkq - 0 1", "4k3/8/8/pP4Pp/8/8/8/4K3 w - a6 0 1",
+          "4k3/8/8/8/Pp4pP/8/8/4K3 b - h3 0 1"})
+        positions.push_back(From_Fen(fen));
+    std::mt19937 random(13);
+    size_t captures = 0, passage = 0, promotions = 0;
+    for (const Board_Position &p : positions) {
+        for (const Board_Position &q : {p, Mirrored(p)}) {
+            for (int narrowed = 0; narrowed < 2; ++narrowed) {
+                Board_Position r = q;
+                // Some of the opponent's pieces left out of the targets, kind by kind.
+                const bool white = r.colour_move == 1;
+                uint64_t &targets = white ? r.all_black_piece : r.all_white_piece;
+                const uint64_t *opp = white ? r.black_piece : r.white_piece;
+                if (narrowed)
+                    for (int kind = PAWN; kind <= QUEEN; ++kind)
+                        if (random() % 2 == 0)
+                            targets &= ~opp[kind];
+                Move_List expected = Walked_Captures(r);
+                Move_List generated;
+                generated.capture_count = generated.move_count = 77;
+                if (white)
+                    Generate_Captures_White(generated, r);
+                else
+                    Generate_Captures_Black(generated, r);
+                ASSERT_EQ(generated.capture_count, expected.capture_count);
+                ASSERT_EQ(generated.move_count, expected.move_count);
+                for (int i = 0; i < expected.move_count; ++i) {
+                    ASSERT_EQ(Text(generated.moves[i]) + " " + std::to_string(generated.moves[i]),
+                              Text(expected.moves[i]) + " " + std::to_string(expected.moves[i]))
+                        << "entry " << i;
+                    ASSERT_EQ(generated.sort_values[i], expected.sort_values[i]) << "entry " << i;
+                    const unsigned type = Move_Type_Of(expected.moves[i]);
+                    ++captures;
+                    passage += type == move_taking_passage;
+                    promotions += type >= move_promotion_knight;
+                }
+            }
+        }
+    }
+    // Enough of each kind of entry to mean something.
+    EXPECT_GT(captures, 50000u);
+    EXPECT_GT(passage, 20u);
+    EXPECT_GT(promotions, 200u);
+}
 
 // Positions without a king of one side, or with none: generation, the attack tests and
 // make/unmake must neither crash nor leave damage.
