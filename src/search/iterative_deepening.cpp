@@ -12,6 +12,9 @@ namespace {
 
 constexpr int DEEPEST_ITERATION = 50;
 
+// How long after "go" the first iteration may run, whatever the cap (milliseconds).
+constexpr int64_t FIRST_ITERATION_GRACE_MS = 100;
+
 // The process clock at which the search as a whole must have ended, for a limit in seconds:
 // a little before it, so that the answer arrives in time.
 int64_t Deadline_From(int64_t start, double seconds) {
@@ -81,8 +84,9 @@ void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) 
     time_limit = 30 * iteration_budget;
 
     // The whole search never outlasts a fixed move time, nor half of the remaining clock. The
-    // first iteration is exempt: it costs next to nothing, and without it the answer would be
-    // the first generated move, which may hang a piece.
+    // first iteration may run past that cap for a short grace: it normally costs well under a
+    // millisecond, and without it the answer would be the first generated move, which may hang
+    // a piece; the grace still cuts a capture tree that explodes in a crowded position.
     int64_t deadline = -1;
     if (!limits.infinite) {
         if (limits.movetime >= 0)
@@ -93,7 +97,9 @@ void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) 
                 deadline = half_clock;
         }
     }
-    search_deadline_clock = -1;
+    search_deadline_clock = deadline;
+    if (deadline >= 0 && deadline < go_clock + FIRST_ITERATION_GRACE_MS)
+        search_deadline_clock = go_clock + FIRST_ITERATION_GRACE_MS;
 
     // Preparation: exact material and key, the key path, the root moves.
     bitboard.value_white_material = static_cast<uint16_t>(White_Material_From_Scratch(bitboard));

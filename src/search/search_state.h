@@ -20,8 +20,8 @@ struct PV_Line {
 extern uint8_t stop_search;
 extern uint16_t poll_counter;
 extern double time_limit;
-// Process clock (milliseconds) at which the whole search must end; negative when none and
-// during the first iteration.
+// Process clock (milliseconds) at which the whole search must end; negative when none. The
+// first iteration may have a later one.
 extern int64_t search_deadline_clock;
 extern uint64_t node_count;
 extern uint64_t root_node_count;

@@ -34,12 +34,15 @@ TEST_P(Crowded_Position, AnswersSoonAfterItsLimit) {
     EXPECT_LT(seconds, 5.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, Crowded_Position,
-                         ::testing::Values(Stop_Case{"MoveTime", "go movetime 300\n", nullptr},
-                                           Stop_Case{"Clock", "go wtime 600 btime 600\n", nullptr},
-                                           Stop_Case{"Stop", "go infinite\n", "stop\n"}),
-                         [](const ::testing::TestParamInfo<Stop_Case> &info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Limits, Crowded_Position,
+    ::testing::Values(Stop_Case{"MoveTime", "go movetime 300\n", nullptr},
+                      Stop_Case{"Clock", "go wtime 600 btime 600\n", nullptr},
+                      // No time limit inside an iteration here: the cap
+                      // must cut even the first one.
+                      Stop_Case{"DepthAndMoveTime", "go depth 3 movetime 300\n", nullptr},
+                      Stop_Case{"EmptyClock", "go wtime 0 btime 600\n", nullptr},
+                      Stop_Case{"Stop", "go infinite\n", "stop\n"}),
+    [](const ::testing::TestParamInfo<Stop_Case> &info) { return info.param.name; });
 
 } // namespace
