@@ -282,11 +282,12 @@ inline int32_t Count(uint64_t set) {
     return __builtin_popcountll(set);
 }
 
-// Shield squares are read from the pawn set, which holds a pawn exactly where the name array
-// does.
-inline void Kings_Term(const Board_Position &bitboard, uint16_t white_material,
-                       uint16_t black_material, int32_t &score, uint8_t &white_king,
-                       uint8_t &black_king) {
+// King placement, trapped rooks and pawn shield; reports the king squares (0 for a side without
+// a king) for the pawn term. Shield squares are read from the pawn set, which holds a pawn
+// exactly where the name array does.
+inline void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_material,
+                           uint16_t black_material, int32_t &score, uint8_t &white_king,
+                           uint8_t &black_king) {
     white_king = 0;
     black_king = 0;
     if (bitboard.white_piece[KING] != 0) {
@@ -403,8 +404,10 @@ inline int32_t Crowded_Files(uint64_t set) {
     return score;
 }
 
-inline void Pawns_Term(const Board_Position &bitboard, uint8_t white_king, uint8_t black_king,
-                       uint16_t white_material, uint16_t black_material, int32_t &score) {
+// Pawn squares, free files, passed pawns and doubled pawns; a pawn structure seen shortly before
+// is read from the pawn cache.
+inline void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, uint8_t black_king,
+                           uint16_t white_material, uint16_t black_material, int32_t &score) {
     const uint64_t white_pawns = bitboard.white_piece[PAWN];
     const uint64_t black_pawns = bitboard.black_piece[PAWN];
 
@@ -457,9 +460,10 @@ inline uint64_t Down_Reach(uint64_t rooks, uint64_t empty) {
     return rooks >> 8;
 }
 
-// The rook terms are counted for all rooks of a side at once, each direction on its own: two
-// rooks facing each other on a file both count the squares between them.
-inline void Pieces_Term(const Board_Position &bitboard, int32_t &score) {
+// Rook file mobility and the bishop and knight squares. The rook terms are counted for all rooks
+// of a side at once, each direction on its own: two rooks facing each other on a file both
+// count the squares between them.
+inline void Evaluate_Pieces(const Board_Position &bitboard, int32_t &score) {
     const uint64_t empty = ~bitboard.all_piece;
     const uint64_t white_rooks = bitboard.white_piece[ROOK];
     const uint64_t black_rooks = bitboard.black_piece[ROOK];
@@ -481,21 +485,6 @@ inline void Pieces_Term(const Board_Position &bitboard, int32_t &score) {
 
 } // namespace
 
-void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_material,
-                    uint16_t black_material, int32_t &score, uint8_t &white_king,
-                    uint8_t &black_king) {
-    Kings_Term(bitboard, white_material, black_material, score, white_king, black_king);
-}
-
-void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, uint8_t black_king,
-                    uint16_t white_material, uint16_t black_material, int32_t &score) {
-    Pawns_Term(bitboard, white_king, black_king, white_material, black_material, score);
-}
-
-void Evaluate_Pieces(const Board_Position &bitboard, int32_t &score) {
-    Pieces_Term(bitboard, score);
-}
-
 uint8_t Rook_File_Mobility(uint64_t occupied, uint64_t own, uint8_t square) {
     return static_cast<uint8_t>(Count(File_Reach(occupied, square) & ~own));
 }
@@ -506,8 +495,8 @@ int32_t Evaluate(const Board_Position &bitboard) {
     uint8_t black_king = 0;
     const uint16_t white_material = bitboard.value_white_material;
     const uint16_t black_material = bitboard.value_black_material;
-    Kings_Term(bitboard, white_material, black_material, score, white_king, black_king);
-    Pawns_Term(bitboard, white_king, black_king, white_material, black_material, score);
-    Pieces_Term(bitboard, score);
+    Evaluate_Kings(bitboard, white_material, black_material, score, white_king, black_king);
+    Evaluate_Pawns(bitboard, white_king, black_king, white_material, black_material, score);
+    Evaluate_Pieces(bitboard, score);
     return score;
 }

@@ -33,17 +33,5 @@ extern const Square_Values black_knight_square;
 // static score.
 int32_t Evaluate(const Board_Position &bitboard);
 
-// King placement, trapped rooks and pawn shield. Reports the king squares (0 for a side
-// without a king) for the pawn term.
-void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_material,
-                    uint16_t black_material, int32_t &score, uint8_t &white_king,
-                    uint8_t &black_king);
-// Pawn squares, free files, passed pawns and doubled pawns; a pawn structure seen shortly
-// before is read from the pawn cache.
-void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, uint8_t black_king,
-                    uint16_t white_material, uint16_t black_material, int32_t &score);
-// Rook file mobility and the bishop and knight squares.
-void Evaluate_Pieces(const Board_Position &bitboard, int32_t &score);
-
 // Squares a rook on square reaches along its file, enemy blockers included, own ones not.
 uint8_t Rook_File_Mobility(uint64_t occupied, uint64_t own, uint8_t square);
