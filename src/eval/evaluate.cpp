@@ -460,6 +460,45 @@ inline uint64_t Down_Reach(uint64_t rooks, uint64_t empty) {
     return rooks >> 8;
 }
 
+// The bishop and knight square tables cut into bit planes: plane k of a table holds the squares
+// whose value has bit k set. Values lie in 0..15, so four planes give every value.
+struct Minor_Planes {
+    uint64_t bishop[4];
+    uint64_t knight[4];
+};
+constexpr Minor_Planes Planes_Of(const Square_Values &bishop, const Square_Values &knight) {
+    Minor_Planes planes{};
+    for (int s = 0; s < 64; ++s) {
+        for (int k = 0; k < 4; ++k) {
+            if ((bishop[s] >> k) & 1)
+                planes.bishop[k] |= 1ULL << s;
+            if ((knight[s] >> k) & 1)
+                planes.knight[k] |= 1ULL << s;
+        }
+    }
+    return planes;
+}
+constexpr bool Fits_Planes(const Square_Values &table) {
+    for (const int8_t v : table)
+        if (v < 0 || v > 15)
+            return false;
+    return true;
+}
+static_assert(Fits_Planes(white_bishop_square) && Fits_Planes(white_knight_square) &&
+                  Fits_Planes(black_bishop_square) && Fits_Planes(black_knight_square),
+              "the minor-piece tables must fit four bit planes");
+constexpr Minor_Planes white_minor_planes = Planes_Of(white_bishop_square, white_knight_square);
+constexpr Minor_Planes black_minor_planes = Planes_Of(black_bishop_square, black_knight_square);
+
+// The table sum of a side's bishops and knights, plane by plane with no loop over the pieces; a
+// bishop and a knight never share a square, so one count per plane serves both.
+inline int32_t Minor_Squares(uint64_t bishops, uint64_t knights, const Minor_Planes &planes) {
+    int32_t sum = 0;
+    for (int k = 0; k < 4; ++k)
+        sum += Count((bishops & planes.bishop[k]) | (knights & planes.knight[k])) << k;
+    return sum;
+}
+
 // Rook file mobility and the bishop and knight squares. The rook terms are counted for all rooks
 // of a side at once, each direction on its own: two rooks facing each other on a file both
 // count the squares between them.
@@ -471,16 +510,12 @@ inline void Evaluate_Pieces(const Board_Position &bitboard, int32_t &score) {
     const uint64_t black_own = bitboard.all_black_piece;
     score += Count(Up_Reach(white_rooks, empty) & ~white_own) +
              Count(Down_Reach(white_rooks, empty) & ~white_own);
-    for (uint64_t set = bitboard.white_piece[BISHOP]; set != 0; set &= set - 1)
-        score += white_bishop_square[Bit_Scan_Forward(set)];
-    for (uint64_t set = bitboard.white_piece[KNIGHT]; set != 0; set &= set - 1)
-        score += white_knight_square[Bit_Scan_Forward(set)];
+    score += Minor_Squares(bitboard.white_piece[BISHOP], bitboard.white_piece[KNIGHT],
+                           white_minor_planes);
     score -= Count(Up_Reach(black_rooks, empty) & ~black_own) +
              Count(Down_Reach(black_rooks, empty) & ~black_own);
-    for (uint64_t set = bitboard.black_piece[BISHOP]; set != 0; set &= set - 1)
-        score -= black_bishop_square[Bit_Scan_Forward(set)];
-    for (uint64_t set = bitboard.black_piece[KNIGHT]; set != 0; set &= set - 1)
-        score -= black_knight_square[Bit_Scan_Forward(set)];
+    score -= Minor_Squares(bitboard.black_piece[BISHOP], bitboard.black_piece[KNIGHT],
+                           black_minor_planes);
 }
 
 } // namespace

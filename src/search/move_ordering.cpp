@@ -3,20 +3,26 @@
 void Sort_Move_List(Move_List &list) {
     // An exchange sort: the capture section is short, and ties must fall as these steps leave them.
     // The entry at i is held in registers while the later entries are compared with it and
-    // swapped in; it is written back once its place is settled.
+    // swapped in; it is written back once its place is settled. The comparisons follow no
+    // pattern, so each step is done with masks rather than a branch the processor would guess
+    // wrong.
     const int count = list.capture_count;
     for (int i = 0; i < count; ++i) {
         Move held_move = list.moves[i];
         int32_t held_value = list.sort_values[i];
         for (int j = i + 1; j < count; ++j) {
-            if (held_value < list.sort_values[j]) {
-                const Move m = list.moves[j];
-                const int32_t v = list.sort_values[j];
-                list.moves[j] = held_move;
-                list.sort_values[j] = held_value;
-                held_move = m;
-                held_value = v;
-            }
+            Move m = list.moves[j];
+            int32_t v = list.sort_values[j];
+            // All ones when the later entry is greater: the two pairs trade places.
+            const uint32_t swap = 0u - static_cast<uint32_t>(held_value < v);
+            const uint32_t move_change = (held_move ^ m) & swap;
+            const int32_t value_change = static_cast<int32_t>((held_value ^ v) & swap);
+            held_move ^= move_change;
+            m ^= move_change;
+            held_value ^= value_change;
+            v ^= value_change;
+            list.moves[j] = m;
+            list.sort_values[j] = v;
         }
         list.moves[i] = held_move;
         list.sort_values[i] = held_value;
