@@ -34,12 +34,15 @@ template <int S> uint64_t Perft(Board_Position &p, int depth, bool divide) {
         Generate_Captures_Black(list, p);
         Generate_Quiet_Black(list, p);
     }
+    // Most moves cannot expose the own king: those skip the king test.
+    const King_Guard guard = S == WHITE ? White_King_Guard(p) : Black_King_Guard(p);
     uint64_t nodes = 0;
     Undo_Record undo;
     Board_Position before;
     for (int i = 0; i < list.move_count; ++i) {
         const uint8_t index = static_cast<uint8_t>(i);
         const uint64_t key = p.hash_key;
+        const bool safe = Surely_Safe(guard, list.moves[i]);
         if (verify)
             before = p;
         if constexpr (S == WHITE) {
@@ -47,7 +50,10 @@ template <int S> uint64_t Perft(Board_Position &p, int depth, bool divide) {
         } else {
             Make_Move_Black(p, list, index, undo);
         }
-        const bool legal = S == WHITE ? White_King_Attacked(p) == 0 : Black_King_Attacked(p) == 0;
+        const bool legal =
+            safe || (S == WHITE ? White_King_Attacked(p) == 0 : Black_King_Attacked(p) == 0);
+        if (verify && safe && (S == WHITE ? White_King_Attacked(p) : Black_King_Attacked(p)) != 0)
+            Fail("a move passed as safe leaves the king attacked", list, i);
         if (legal) {
             if (verify) {
                 Hash_Key_After_Move(S, list, index, p, undo);

@@ -110,7 +110,41 @@ template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
     return First_King_Attacker<S>(bitboard, k);
 }
 
+// The squares from which a move needs the king test: see King_Guard.
+template <int S> King_Guard King_Guard_Of(const Board_Position &bitboard) {
+    using F = Side_Fields<S>;
+    const uint64_t king = F::own_piece(bitboard)[KING];
+    // Nothing to test without a king; everything while it is attacked.
+    if (king == 0)
+        return {0};
+    if (King_Attacked<S>(bitboard) != 0)
+        return {~0ULL};
+    const unsigned k = Bit_Scan_Forward(king);
+    const uint64_t *enemy = F::opp_piece(bitboard);
+    const uint64_t straight = enemy[ROOK] | enemy[QUEEN];
+    const uint64_t diagonal = enemy[BISHOP] | enemy[QUEEN];
+    const Square_Table *const straight_rays[4] = {&ray_north, &ray_west, &ray_south, &ray_east};
+    const Square_Table *const diagonal_rays[4] = {&ray_north_east, &ray_north_west, &ray_south_west,
+                                                  &ray_south_east};
+    uint64_t test_from = king;
+    for (int r = 0; r < 4; ++r) {
+        const uint64_t line = (*straight_rays[r])[k];
+        test_from |= line & (0 - static_cast<uint64_t>((line & straight) != 0));
+        const uint64_t diagonal_line = (*diagonal_rays[r])[k];
+        test_from |= diagonal_line & (0 - static_cast<uint64_t>((diagonal_line & diagonal) != 0));
+    }
+    return {test_from};
+}
+
 } // namespace
+
+King_Guard White_King_Guard(const Board_Position &bitboard) {
+    return King_Guard_Of<WHITE>(bitboard);
+}
+
+King_Guard Black_King_Guard(const Board_Position &bitboard) {
+    return King_Guard_Of<BLACK>(bitboard);
+}
 
 uint8_t White_King_Attacked(const Board_Position &bitboard) {
     return King_Attacked<WHITE>(bitboard);

@@ -23,5 +23,20 @@ uint8_t Square_Attacked_By_White(const Board_Position &bitboard, unsigned square
 uint8_t White_King_Attacked(const Board_Position &bitboard);
 uint8_t Black_King_Attacked(const Board_Position &bitboard);
 
+// The squares a move of the side to move must start from to need the king test afterwards: every
+// square while the king is attacked, else the king's own squares and those on its lines that
+// hold an enemy slider moving along them (a piece leaving one may uncover it).
+struct King_Guard {
+    uint64_t test_from;
+};
+King_Guard White_King_Guard(const Board_Position &bitboard);
+King_Guard Black_King_Guard(const Board_Position &bitboard);
+
+// True when the king test after this move is sure to find nothing; a captured piece only takes
+// an enemy away. En passant also empties a second square, so it always needs the test.
+inline bool Surely_Safe(const King_Guard &guard, Move m) {
+    return ((guard.test_from >> From_Square(m)) & 1) == 0 && Move_Type_Of(m) != move_taking_passage;
+}
+
 // Both generators for the side to move.
 void Generate_All_Moves(Move_List &list, const Board_Position &bitboard);

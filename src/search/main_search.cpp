@@ -165,16 +165,22 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     PV_Line copy;
     Undo_Record undo;
     int best_index = 0, raised_index = 0;
+    // Every move is tested until a second one is tried: many nodes end after the first.
+    King_Guard guard{~0ULL};
     for (int i = 0; i < list.move_count; ++i) {
         const uint8_t index = static_cast<uint8_t>(i);
         const Move m = list.moves[i];
-        // 8.1 Illegal moves are taken back at once.
+        if (i == 1)
+            guard = S == WHITE ? White_King_Guard(p) : Black_King_Guard(p);
+        const bool safe = Surely_Safe(guard, m);
+        // 8.1 Illegal moves are taken back at once; a move that cannot expose the king skips the
+        // test.
         if constexpr (S == WHITE) {
             Make_Move_White(p, list, index, undo);
         } else {
             Make_Move_Black(p, list, index, undo);
         }
-        if (Own_King_Attacked<S>(p)) {
+        if (!safe && Own_King_Attacked<S>(p)) {
             if constexpr (S == WHITE) {
                 Unmake_Move_White(p, undo, list, index);
             } else {

@@ -421,6 +421,76 @@ TEST(KingAttack, SameAsAWalkAlongEachLine) {
         EXPECT_GT(found[kind], 50) << "attacker kind " << kind;
 }
 
+// The king guard lets a move skip the king test only when the test would find nothing: checked
+// on every move of many positions and their mirrors, with the test itself as the judge.
+TEST(KingGuard, SkipsOnlyMovesTheTestWouldPass) {
+    std::vector<Board_Position> positions = Random_Game_Positions(14, 60, 120);
+    for (const Board_Position &p : Random_Boards(15, 4000))
+        positions.push_back(p);
+    int skipped = 0, tested_illegal = 0;
+    for (const Board_Position &p : positions) {
+        for (const Board_Position &q : {p, Mirrored(p)}) {
+            const bool white = q.colour_move == 1;
+            const King_Guard guard = white ? White_King_Guard(q) : Black_King_Guard(q);
+            const bool attacked = (white ? White_King_Attacked(q) : Black_King_Attacked(q)) != 0;
+            const Move_List list = Generate(q);
+            for (int i = 0; i < list.move_count; ++i) {
+                Board_Position next = q;
+                Undo_Record undo;
+                Make(next, list, i, undo);
+                const bool illegal = Mover_In_Check(next);
+                if (Surely_Safe(guard, list.moves[i])) {
+                    ASSERT_FALSE(illegal) << Text(list.moves[i]) << "\n" << Board_Faults(q);
+                    ASSERT_FALSE(attacked);
+                    ++skipped;
+                } else if (illegal) {
+                    ++tested_illegal;
+                }
+            }
+        }
+    }
+    // Both outcomes came up often: the guard is neither always nor never open.
+    EXPECT_GT(skipped, 10000);
+    EXPECT_GT(tested_illegal, 1000);
+}
+
+// Moves the guard must send to the test: en passant emptying a square on a slider's line, a king
+// stepping onto an attacked square, a pinned piece, and any move while the king is attacked.
+struct Guard_Case {
+    const char *name;
+    const char *fen;
+    const char *move;
+    bool legal;
+};
+class KingGuardCases : public ::testing::TestWithParam<Guard_Case> {};
+
+TEST_P(KingGuardCases, SentToTheTest) {
+    const Guard_Case &c = GetParam();
+    const Board_Position p = From_Fen(c.fen);
+    const King_Guard guard = p.colour_move == 1 ? White_King_Guard(p) : Black_King_Guard(p);
+    const Move_List list = Generate(p);
+    const int i = Find(list, c.move);
+    ASSERT_GE(i, 0) << c.move;
+    EXPECT_FALSE(Surely_Safe(guard, list.moves[i]));
+    Board_Position next = p;
+    Undo_Record undo;
+    Make(next, list, i, undo);
+    EXPECT_EQ(!Mover_In_Check(next), c.legal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KingGuardCases,
+    ::testing::Values(
+        Guard_Case{"EnPassantOpensDiagonal", "8/5b2/8/3pP3/8/1K6/8/7k w - d6 0 1", "e5d6", false},
+        Guard_Case{"BlackEnPassantOpensDiagonal", "7K/8/1k6/8/3Pp3/8/5B2/8 b - d3 0 1", "e4d3",
+                   false},
+        Guard_Case{"KingStepsIntoAttack", "4k3/8/8/8/8/8/r7/4K3 w - - 0 1", "e1e2", false},
+        Guard_Case{"KingStepsAside", "4k3/8/8/8/8/8/r7/4K3 w - - 0 1", "e1f1", true},
+        Guard_Case{"PinnedKnight", "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", false},
+        Guard_Case{"PieceOnALineWithoutAPin", "4k3/4r3/8/8/4P3/8/4N3/4K3 w - - 0 1", "e2c3", true},
+        Guard_Case{"InCheckElsewhere", "4k3/8/8/8/8/3n4/8/R3K3 w - - 0 1", "a1a8", false}),
+    [](const ::testing::TestParamInfo<Guard_Case> &info) { return info.param.name; });
+
 // The capture section built by the plain steps: pieces kind by kind in increasing square
 // order, every ray walked square by square in the fixed direction order, the targets read from
 // the opponent's occupancy set as the record holds it.
