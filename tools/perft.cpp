@@ -1,5 +1,6 @@
 // zantor-perft: counts the legal leaf positions of a FEN to a depth, the engine's way
-// (pseudo-legal moves, made, then the own king tested).
+// (pseudo-legal moves, each made, then the own king tested unless the king guard shows that the
+// move cannot expose it).
 //   zantor-perft "<FEN>" <depth> [--divide] [--verify]
 #include <chrono>
 #include <cstdio>
