@@ -28,15 +28,10 @@ static void Fail(const char *what, const Move_List &list, int i) {
 // Counts the leaves below p; at the root of a divide run, also prints each move's count.
 template <int S> uint64_t Perft(Board_Position &p, int depth, bool divide) {
     Move_List list;
-    if constexpr (S == WHITE) {
-        Generate_Captures_White(list, p);
-        Generate_Quiet_White(list, p);
-    } else {
-        Generate_Captures_Black(list, p);
-        Generate_Quiet_Black(list, p);
-    }
+    Generate_Captures<S>(list, p);
+    Generate_Quiet<S>(list, p);
     // Most moves cannot expose the own king: those skip the king test.
-    const King_Guard guard = S == WHITE ? White_King_Guard(p) : Black_King_Guard(p);
+    const King_Guard guard = King_Guard_Of<S>(p);
     uint64_t nodes = 0;
     Undo_Record undo;
     Board_Position before;
@@ -46,14 +41,9 @@ template <int S> uint64_t Perft(Board_Position &p, int depth, bool divide) {
         const bool safe = Surely_Safe(guard, list.moves[i]);
         if (verify)
             before = p;
-        if constexpr (S == WHITE) {
-            Make_Move_White(p, list, index, undo);
-        } else {
-            Make_Move_Black(p, list, index, undo);
-        }
-        const bool legal =
-            safe || (S == WHITE ? White_King_Attacked(p) == 0 : Black_King_Attacked(p) == 0);
-        if (verify && safe && (S == WHITE ? White_King_Attacked(p) : Black_King_Attacked(p)) != 0)
+        Make_Move<S>(p, list, index, undo);
+        const bool legal = safe || King_Attacked<S>(p) == 0;
+        if (verify && safe && King_Attacked<S>(p) != 0)
             Fail("a move passed as safe leaves the king attacked", list, i);
         if (legal) {
             if (verify) {
@@ -71,11 +61,7 @@ template <int S> uint64_t Perft(Board_Position &p, int depth, bool divide) {
             }
             nodes += below;
         }
-        if constexpr (S == WHITE) {
-            Unmake_Move_White(p, undo, list, index);
-        } else {
-            Unmake_Move_Black(p, undo, list, index);
-        }
+        Unmake_Move<S>(p, undo, list, index);
         p.hash_key = key;
         if (verify && !Same_Position(before, p))
             Fail("unmake did not restore the record", list, i);

@@ -429,16 +429,6 @@ inline void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, u
     score += entry.score;
 }
 
-// The squares a rook on square sees along its file, blockers included: subtracting the nearest
-// blocker below (a1 when there is none) from the blockers above flips every bit from that
-// blocker up to the nearest blocker above.
-inline uint64_t File_Reach(uint64_t occupied, unsigned square) {
-    const uint64_t above = ray_north[square] & occupied;
-    const uint64_t below = ray_south[square] & occupied;
-    const uint64_t nearest_below = (1ULL << 63) >> __builtin_clzll(below | 1);
-    return (above ^ (above - nearest_below)) & (ray_north[square] | ray_south[square]);
-}
-
 // Squares the rooks of a set reach going up their files through empty squares, the first piece
 // met included. Two rooks on one file never share a square going the same way, as the lower
 // one stops at the upper one at the latest, so this union counts every rook's squares once.
@@ -459,6 +449,17 @@ inline uint64_t Down_Reach(uint64_t rooks, uint64_t empty) {
     rooks |= empty & (rooks >> 32);
     return rooks >> 8;
 }
+
+} // namespace
+
+// The rook terms are counted for all rooks of a side at once, each direction on its own: two
+// rooks facing each other on a file both count the squares between them.
+int32_t Rook_File_Mobility(uint64_t rooks, uint64_t occupied, uint64_t own) {
+    const uint64_t empty = ~occupied;
+    return Count(Up_Reach(rooks, empty) & ~own) + Count(Down_Reach(rooks, empty) & ~own);
+}
+
+namespace {
 
 // The bishop and knight square tables cut into bit planes: plane k of a table holds the squares
 // whose value has bit k set. Values lie in 0..15, so four planes give every value.
@@ -499,30 +500,18 @@ inline int32_t Minor_Squares(uint64_t bishops, uint64_t knights, const Minor_Pla
     return sum;
 }
 
-// Rook file mobility and the bishop and knight squares. The rook terms are counted for all rooks
-// of a side at once, each direction on its own: two rooks facing each other on a file both
-// count the squares between them.
+// Rook file mobility and the bishop and knight squares.
 inline void Evaluate_Pieces(const Board_Position &bitboard, int32_t &score) {
-    const uint64_t empty = ~bitboard.all_piece;
-    const uint64_t white_rooks = bitboard.white_piece[ROOK];
-    const uint64_t black_rooks = bitboard.black_piece[ROOK];
-    const uint64_t white_own = bitboard.all_white_piece;
-    const uint64_t black_own = bitboard.all_black_piece;
-    score += Count(Up_Reach(white_rooks, empty) & ~white_own) +
-             Count(Down_Reach(white_rooks, empty) & ~white_own);
+    const uint64_t occupied = bitboard.all_piece;
+    score += Rook_File_Mobility(bitboard.white_piece[ROOK], occupied, bitboard.all_white_piece);
     score += Minor_Squares(bitboard.white_piece[BISHOP], bitboard.white_piece[KNIGHT],
                            white_minor_planes);
-    score -= Count(Up_Reach(black_rooks, empty) & ~black_own) +
-             Count(Down_Reach(black_rooks, empty) & ~black_own);
+    score -= Rook_File_Mobility(bitboard.black_piece[ROOK], occupied, bitboard.all_black_piece);
     score -= Minor_Squares(bitboard.black_piece[BISHOP], bitboard.black_piece[KNIGHT],
                            black_minor_planes);
 }
 
 } // namespace
-
-uint8_t Rook_File_Mobility(uint64_t occupied, uint64_t own, uint8_t square) {
-    return static_cast<uint8_t>(Count(File_Reach(occupied, square) & ~own));
-}
 
 int32_t Evaluate(const Board_Position &bitboard) {
     int32_t score = 0;

@@ -1,20 +1,5 @@
-#include <cstddef>
-#include <cstring>
-
 #include "board/hash_keys.h"
 #include "make/make_move.h"
-
-// The four rights lie next to each other in the same order in both records, so that they can be
-// compared at once.
-static_assert(offsetof(Board_Position, castling_K) == offsetof(Board_Position, castling_Q) + 1 &&
-                  offsetof(Board_Position, castling_q) ==
-                      offsetof(Board_Position, castling_Q) + 2 &&
-                  offsetof(Board_Position, castling_k) == offsetof(Board_Position, castling_Q) + 3,
-              "castling rights of the position are not adjacent");
-static_assert(offsetof(Undo_Record, castling_K) == offsetof(Undo_Record, castling_Q) + 1 &&
-                  offsetof(Undo_Record, castling_q) == offsetof(Undo_Record, castling_Q) + 2 &&
-                  offsetof(Undo_Record, castling_k) == offsetof(Undo_Record, castling_Q) + 3,
-              "castling rights of the undo record are not adjacent");
 
 namespace {
 
@@ -68,11 +53,8 @@ void Key_After_Move(const Move_List &list, uint8_t index, Board_Position &bitboa
     }
     // 2. The side to move has changed.
     key ^= hash_colour_move;
-    // 3. Rights that changed; most moves change none, which one comparison of all four shows.
-    uint32_t rights_after, rights_before;
-    std::memcpy(&rights_after, &bitboard.castling_Q, sizeof rights_after);
-    std::memcpy(&rights_before, &undo.castling_Q, sizeof rights_before);
-    if (rights_after != rights_before) {
+    // 3. Rights that changed: only a move touching a king's or rook's home square can change any.
+    if (Rights_Lost(f, t) != 0) {
         if (bitboard.castling_K != undo.castling_K)
             key ^= hash_castling_K;
         if (bitboard.castling_Q != undo.castling_Q)

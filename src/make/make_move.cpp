@@ -5,14 +5,6 @@
 
 namespace {
 
-// Rights of the side S (own) and of its opponent as they stood before the move.
-template <int S> inline uint8_t Undo_Long(const Undo_Record &u) {
-    return S == WHITE ? u.castling_Q : u.castling_q;
-}
-template <int S> inline uint8_t Undo_Short(const Undo_Record &u) {
-    return S == WHITE ? u.castling_K : u.castling_k;
-}
-
 // The piece sets of side S: lifting a piece from s and landing it on s are the same toggle.
 template <int S> inline void Toggle_Own(Board_Position &p, unsigned s) {
     using F = Side_Fields<S>;
@@ -29,13 +21,21 @@ inline uint16_t Add16(uint16_t a, int b) {
     return static_cast<uint16_t>(a + b);
 }
 
+// Clears the rights in the set lost; the set is empty for most moves.
+inline void Give_Up_Rights(Board_Position &p, uint8_t lost) {
+    if (lost == 0)
+        return;
+    p.castling_Q &= static_cast<uint8_t>((lost & RIGHT_Q) == 0);
+    p.castling_K &= static_cast<uint8_t>((lost & RIGHT_K) == 0);
+    p.castling_q &= static_cast<uint8_t>((lost & RIGHT_q) == 0);
+    p.castling_k &= static_cast<uint8_t>((lost & RIGHT_k) == 0);
+}
+
 // Castling, en passant and promotions, kept out of line so that the common moves need few
 // registers; false for a type no generator makes.
 template <int S>
-[[gnu::noinline]] bool Make_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T,
-                                      unsigned c) {
+[[gnu::noinline]] bool Make_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T) {
     using F = Side_Fields<S>;
-    using O = Side_Rules<1 - S>;
     using R = Side_Rules<S>;
     uint8_t *own_name = F::own_name(p);
     uint8_t *opp_name = F::opp_name(p);
@@ -52,8 +52,6 @@ template <int S>
         own_name[rook_from] = 0;
         Toggle_Own<S>(p, t);
         Toggle_Own<S>(p, rook_to);
-        F::own_castling_long(p) = 0;
-        F::own_castling_short(p) = 0;
         break;
     }
     case move_taking_passage: {
@@ -89,10 +87,6 @@ template <int S>
         opp_name[t] = 0;
         own_name[f] = 0;
         Toggle_Own<S>(p, t);
-        if (c == ROOK && t == O::rook_long)
-            F::opp_castling_long(p) = 0;
-        if (c == ROOK && t == O::rook_short)
-            F::opp_castling_short(p) = 0;
         break;
     default:
         return false;
@@ -100,13 +94,14 @@ template <int S>
     return true;
 }
 
+} // namespace
+
 template <int S>
 void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Record &undo) {
     using F = Side_Fields<S>;
-    using O = Side_Rules<1 - S>;
     using R = Side_Rules<S>;
     const Move m = list.moves[index];
-    const unsigned f = From_Square(m), t = To_Square(m), T = Move_Type_Of(m), c = Captured_Kind(m);
+    const unsigned f = From_Square(m), t = To_Square(m), T = Move_Type_Of(m);
     uint8_t *own_name = F::own_name(p);
     uint8_t *opp_name = F::opp_name(p);
 
@@ -128,15 +123,6 @@ void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Rec
             p.taking_passage_yes = 1;
             p.taking_passage_x = static_cast<uint8_t>((f + R::push) % 8);
             p.taking_passage_y = static_cast<uint8_t>((f + R::push) / 8);
-        } else if (kind == KING) {
-            F::own_castling_long(p) = 0;
-            F::own_castling_short(p) = 0;
-        } else if (kind == ROOK) {
-            if (f == R::rook_long) {
-                F::own_castling_long(p) = 0;
-            } else if (f == R::rook_short) {
-                F::own_castling_short(p) = 0;
-            }
         }
         F::own_all(p) ^= both;
         F::own_piece(p)[kind] ^= both;
@@ -147,39 +133,28 @@ void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Rec
         opp_name[t] = 0;
         own_name[t] = kind;
         own_name[f] = 0;
-        if (kind == KING) {
-            F::own_castling_long(p) = 0;
-            F::own_castling_short(p) = 0;
-        } else if (kind == ROOK) {
-            if (f == R::rook_long)
-                F::own_castling_long(p) = 0;
-            if (f == R::rook_short)
-                F::own_castling_short(p) = 0;
-        }
-        if (c == ROOK && t == O::rook_long)
-            F::opp_castling_long(p) = 0;
-        if (c == ROOK && t == O::rook_short)
-            F::opp_castling_short(p) = 0;
         F::opp_material(p) = Add16(F::opp_material(p), -material_value[victim]);
         F::own_all(p) ^= both;
         F::own_piece(p)[kind] ^= both;
         F::opp_all(p) ^= single_bit[t];
         F::opp_piece(p)[victim] ^= single_bit[t];
-    } else if (!Make_Rare_Move<S>(p, f, t, T, c)) {
+    } else if (!Make_Rare_Move<S>(p, f, t, T)) {
         // A type no generator makes changes only the side and en passant.
         return;
     }
-    // 4.
+    // 4. Rights given up by moving or taking a king or rook from home.
+    Give_Up_Rights(p, Rights_Lost(f, t));
     p.all_piece = p.all_white_piece | p.all_black_piece;
 }
+
+namespace {
 
 // Castling, en passant and promotions taken back, out of line as in make; false for a type no
 // generator makes.
 template <int S>
-[[gnu::noinline]] bool Unmake_Rare_Move(Board_Position &p, const Undo_Record &undo, unsigned f,
-                                        unsigned t, unsigned T, unsigned c) {
+[[gnu::noinline]] bool Unmake_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T,
+                                        unsigned c) {
     using F = Side_Fields<S>;
-    using O = Side_Rules<1 - S>;
     using R = Side_Rules<S>;
     uint8_t *own_name = F::own_name(p);
     uint8_t *opp_name = F::opp_name(p);
@@ -188,8 +163,6 @@ template <int S>
     case move_castling_king: {
         const unsigned rook_home = T == move_castling_queen ? R::rook_long : R::rook_short;
         const unsigned rook_now = T == move_castling_queen ? R::long_d : R::short_f;
-        F::own_castling_long(p) = Undo_Long<S>(undo);
-        F::own_castling_short(p) = Undo_Short<S>(undo);
         Toggle_Own<S>(p, t);
         own_name[f] = own_name[t];
         own_name[t] = 0;
@@ -227,10 +200,6 @@ template <int S>
     case move_capture_promotion_bishop:
     case move_capture_promotion_rook:
     case move_capture_promotion_queen:
-        if (c == ROOK && t == O::rook_long)
-            F::opp_castling_long(p) = Undo_Long<1 - S>(undo);
-        if (c == ROOK && t == O::rook_short)
-            F::opp_castling_short(p) = Undo_Short<1 - S>(undo);
         Toggle_Own<S>(p, t);
         F::own_material(p) = Add16(F::own_material(p), 100 - material_value[own_name[t]]);
         F::opp_material(p) = Add16(F::opp_material(p), material_value[c]);
@@ -248,39 +217,30 @@ template <int S>
     return true;
 }
 
+} // namespace
+
 template <int S>
 void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &list, uint8_t index) {
     using F = Side_Fields<S>;
-    using O = Side_Rules<1 - S>;
-    using R = Side_Rules<S>;
     const Move m = list.moves[index];
     const unsigned f = From_Square(m), t = To_Square(m), T = Move_Type_Of(m), c = Captured_Kind(m);
     uint8_t *own_name = F::own_name(p);
     uint8_t *opp_name = F::opp_name(p);
 
-    // 1. Side and en passant flag back; the rights follow from the move, read while the piece is on
-    // t.
-    p.taking_passage_yes = undo.taking_passage_yes;
+    // 1. Side, en passant and rights as they were.
     p.colour_move = S == WHITE ? 1 : 0;
+    p.taking_passage_yes = undo.taking_passage_yes;
+    p.taking_passage_x = undo.taking_passage_x;
+    p.taking_passage_y = undo.taking_passage_y;
+    p.castling_Q = undo.castling_Q;
+    p.castling_K = undo.castling_K;
+    p.castling_q = undo.castling_q;
+    p.castling_k = undo.castling_k;
 
     // 2. The move taken back.
     if (T == move_simple) {
         const uint8_t kind = own_name[t];
         const uint64_t both = single_bit[f] ^ single_bit[t];
-        if (kind == PAWN && static_cast<int>(t) - static_cast<int>(f) == 2 * R::push) {
-            p.taking_passage_x = undo.taking_passage_x;
-            p.taking_passage_y = undo.taking_passage_y;
-            p.taking_passage_yes = undo.taking_passage_yes;
-        } else if (kind == KING) {
-            F::own_castling_long(p) = Undo_Long<S>(undo);
-            F::own_castling_short(p) = Undo_Short<S>(undo);
-        } else if (kind == ROOK) {
-            if (f == R::rook_long) {
-                F::own_castling_long(p) = Undo_Long<S>(undo);
-            } else if (f == R::rook_short) {
-                F::own_castling_short(p) = Undo_Short<S>(undo);
-            }
-        }
         own_name[f] = kind;
         own_name[t] = 0;
         F::own_all(p) ^= both;
@@ -288,19 +248,6 @@ void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &li
     } else if (T == move_capture) {
         const uint8_t kind = own_name[t];
         const uint64_t both = single_bit[f] ^ single_bit[t];
-        if (kind == KING) {
-            F::own_castling_long(p) = Undo_Long<S>(undo);
-            F::own_castling_short(p) = Undo_Short<S>(undo);
-        } else if (kind == ROOK) {
-            if (f == R::rook_long)
-                F::own_castling_long(p) = Undo_Long<S>(undo);
-            if (f == R::rook_short)
-                F::own_castling_short(p) = Undo_Short<S>(undo);
-        }
-        if (c == ROOK && t == O::rook_long)
-            F::opp_castling_long(p) = Undo_Long<1 - S>(undo);
-        if (c == ROOK && t == O::rook_short)
-            F::opp_castling_short(p) = Undo_Short<1 - S>(undo);
         own_name[f] = kind;
         opp_name[t] = static_cast<uint8_t>(c);
         own_name[t] = 0;
@@ -309,28 +256,14 @@ void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &li
         F::opp_all(p) ^= single_bit[t];
         F::own_piece(p)[kind] ^= both;
         F::opp_piece(p)[c] ^= single_bit[t];
-    } else if (!Unmake_Rare_Move<S>(p, undo, f, t, T, c)) {
+    } else if (!Unmake_Rare_Move<S>(p, f, t, T, c)) {
         return;
     }
     // 3.
     p.all_piece = p.all_white_piece | p.all_black_piece;
 }
 
-} // namespace
-
-void Make_Move_White(Board_Position &bitboard, const Move_List &list, uint8_t index,
-                     Undo_Record &undo) {
-    Make_Move<WHITE>(bitboard, list, index, undo);
-}
-void Make_Move_Black(Board_Position &bitboard, const Move_List &list, uint8_t index,
-                     Undo_Record &undo) {
-    Make_Move<BLACK>(bitboard, list, index, undo);
-}
-void Unmake_Move_White(Board_Position &bitboard, const Undo_Record &undo, const Move_List &list,
-                       uint8_t index) {
-    Unmake_Move<WHITE>(bitboard, undo, list, index);
-}
-void Unmake_Move_Black(Board_Position &bitboard, const Undo_Record &undo, const Move_List &list,
-                       uint8_t index) {
-    Unmake_Move<BLACK>(bitboard, undo, list, index);
-}
+template void Make_Move<WHITE>(Board_Position &, const Move_List &, uint8_t, Undo_Record &);
+template void Make_Move<BLACK>(Board_Position &, const Move_List &, uint8_t, Undo_Record &);
+template void Unmake_Move<WHITE>(Board_Position &, const Undo_Record &, const Move_List &, uint8_t);
+template void Unmake_Move<BLACK>(Board_Position &, const Undo_Record &, const Move_List &, uint8_t);

@@ -94,6 +94,8 @@ template <int S>
     return 0;
 }
 
+} // namespace
+
 // Attacks on the king of side S: kind of the first attacker, 0 when none.
 template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
     using F = Side_Fields<S>;
@@ -136,72 +138,49 @@ template <int S> King_Guard King_Guard_Of(const Board_Position &bitboard) {
     return {test_from};
 }
 
-} // namespace
-
-King_Guard White_King_Guard(const Board_Position &bitboard) {
-    return King_Guard_Of<WHITE>(bitboard);
-}
-
-King_Guard Black_King_Guard(const Board_Position &bitboard) {
-    return King_Guard_Of<BLACK>(bitboard);
-}
-
-uint8_t White_King_Attacked(const Board_Position &bitboard) {
-    return King_Attacked<WHITE>(bitboard);
-}
-
-uint8_t Black_King_Attacked(const Board_Position &bitboard) {
-    return King_Attacked<BLACK>(bitboard);
-}
-
-uint8_t Square_Attacked_By_Black(const Board_Position &bitboard, unsigned s) {
-    const uint64_t occ = bitboard.all_piece, enemy = bitboard.all_black_piece;
-    const uint8_t *name = bitboard.black_name_from_coord;
-    // Rank 1 square: nothing lies south of it, and s + 7, s + 9 exist for c1 to g1.
-    if (!Attacker_Possible(bitboard.black_piece, s, single_bit[s + 7] | single_bit[s + 9]))
+// The castling squares lie on the defender's first rank: nothing lies behind them, and the
+// attackers' pawns stand one rank further in, beside the file (both squares exist for the c- to
+// g-files). The lines are looked at in a fixed order for each side.
+template <int A> uint8_t Square_Attacked_By(const Board_Position &bitboard, unsigned s) {
+    using F = Side_Fields<A>;
+    const uint64_t occ = bitboard.all_piece, attackers = F::own_all(bitboard);
+    const uint8_t *name = F::own_name(bitboard);
+    constexpr bool up = A == BLACK; // the attackers stand above the square
+    const unsigned pawn_near = up ? s + 7 : s - 7, pawn_far = up ? s + 9 : s - 9;
+    if (!Attacker_Possible(F::own_piece(bitboard), s, single_bit[pawn_near] | single_bit[pawn_far]))
         return 0;
     uint8_t a;
-    if ((a = Ray_Attacker<true>(ray_north, s, occ, enemy, name, ROOK, QUEEN)))
+    if constexpr (up) {
+        if ((a = Ray_Attacker<true>(ray_north, s, occ, attackers, name, ROOK, QUEEN)))
+            return a;
+        if ((a = Ray_Attacker<false>(ray_west, s, occ, attackers, name, ROOK, QUEEN)))
+            return a;
+    } else {
+        if ((a = Ray_Attacker<false>(ray_west, s, occ, attackers, name, ROOK, QUEEN)))
+            return a;
+        if ((a = Ray_Attacker<false>(ray_south, s, occ, attackers, name, ROOK, QUEEN)))
+            return a;
+    }
+    if ((a = Ray_Attacker<true>(ray_east, s, occ, attackers, name, ROOK, QUEEN)))
         return a;
-    if ((a = Ray_Attacker<false>(ray_west, s, occ, enemy, name, ROOK, QUEEN)))
+    if ((a = Ray_Attacker<up>(up ? ray_north_east : ray_south_west, s, occ, attackers, name, BISHOP,
+                              QUEEN)))
         return a;
-    if ((a = Ray_Attacker<true>(ray_east, s, occ, enemy, name, ROOK, QUEEN)))
+    if ((a = Ray_Attacker<up>(up ? ray_north_west : ray_south_east, s, occ, attackers, name, BISHOP,
+                              QUEEN)))
         return a;
-    if ((a = Ray_Attacker<true>(ray_north_east, s, occ, enemy, name, BISHOP, QUEEN)))
+    if ((a = Leaper_Attacker(knight_attacks[s] & attackers, name, KNIGHT)))
         return a;
-    if ((a = Ray_Attacker<true>(ray_north_west, s, occ, enemy, name, BISHOP, QUEEN)))
+    if ((a = Leaper_Attacker(king_attacks[s] & attackers, name, KING)))
         return a;
-    if ((a = Leaper_Attacker(knight_attacks[s] & enemy, name, KNIGHT)))
-        return a;
-    if ((a = Leaper_Attacker(king_attacks[s] & enemy, name, KING)))
-        return a;
-    if (name[s + 7] == PAWN || name[s + 9] == PAWN)
+    if (name[pawn_near] == PAWN || name[pawn_far] == PAWN)
         return PAWN;
     return 0;
 }
 
-uint8_t Square_Attacked_By_White(const Board_Position &bitboard, unsigned s) {
-    const uint64_t occ = bitboard.all_piece, enemy = bitboard.all_white_piece;
-    const uint8_t *name = bitboard.white_name_from_coord;
-    // Rank 8 square: nothing lies north of it, and s - 7, s - 9 exist for c8 to g8.
-    if (!Attacker_Possible(bitboard.white_piece, s, single_bit[s - 7] | single_bit[s - 9]))
-        return 0;
-    uint8_t a;
-    if ((a = Ray_Attacker<false>(ray_west, s, occ, enemy, name, ROOK, QUEEN)))
-        return a;
-    if ((a = Ray_Attacker<false>(ray_south, s, occ, enemy, name, ROOK, QUEEN)))
-        return a;
-    if ((a = Ray_Attacker<true>(ray_east, s, occ, enemy, name, ROOK, QUEEN)))
-        return a;
-    if ((a = Ray_Attacker<false>(ray_south_west, s, occ, enemy, name, BISHOP, QUEEN)))
-        return a;
-    if ((a = Ray_Attacker<false>(ray_south_east, s, occ, enemy, name, BISHOP, QUEEN)))
-        return a;
-    if ((a = Leaper_Attacker(knight_attacks[s] & enemy, name, KNIGHT)))
-        return a;
-    if ((a = Leaper_Attacker(king_attacks[s] & enemy, name, KING)))
-        return a;
-    if (name[s - 7] == PAWN || name[s - 9] == PAWN)
-        return PAWN;
-    return 0;
-}
+template uint8_t Square_Attacked_By<WHITE>(const Board_Position &, unsigned);
+template uint8_t Square_Attacked_By<BLACK>(const Board_Position &, unsigned);
+template uint8_t King_Attacked<WHITE>(const Board_Position &);
+template uint8_t King_Attacked<BLACK>(const Board_Position &);
+template King_Guard King_Guard_Of<WHITE>(const Board_Position &);
+template King_Guard King_Guard_Of<BLACK>(const Board_Position &);

@@ -45,6 +45,8 @@ inline void Promotions(Move_List &list, int &n, unsigned c, unsigned first_type,
     }
 }
 
+} // namespace
+
 template <int S> void Generate_Captures(Move_List &list, const Board_Position &bitboard) {
     using F = Side_Fields<S>;
     using R = Side_Rules<S>;
@@ -167,12 +169,5 @@ template <int S> void Generate_Captures(Move_List &list, const Board_Position &b
     list.capture_count = list.move_count = static_cast<uint8_t>(n);
 }
 
-} // namespace
-
-void Generate_Captures_White(Move_List &list, const Board_Position &bitboard) {
-    Generate_Captures<WHITE>(list, bitboard);
-}
-
-void Generate_Captures_Black(Move_List &list, const Board_Position &bitboard) {
-    Generate_Captures<BLACK>(list, bitboard);
-}
+template void Generate_Captures<WHITE>(Move_List &, const Board_Position &);
+template void Generate_Captures<BLACK>(Move_List &, const Board_Position &);

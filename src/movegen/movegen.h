@@ -5,23 +5,21 @@
 #include "board/move.h"
 #include "board/position.h"
 
-// Fill the list from index 0 with captures, en passant and promotions.
-void Generate_Captures_White(Move_List &list, const Board_Position &bitboard);
-void Generate_Captures_Black(Move_List &list, const Board_Position &bitboard);
-// Append the quiet moves and castling; only right after the capture generator.
-void Generate_Quiet_White(Move_List &list, const Board_Position &bitboard);
-void Generate_Quiet_Black(Move_List &list, const Board_Position &bitboard);
+// Fill the list from index 0 with captures, en passant and promotions of the side S.
+template <int S> void Generate_Captures(Move_List &list, const Board_Position &bitboard);
+// Append the quiet moves and castling of the side S; only right after the capture generator.
+template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitboard);
 
 void Add_Move(Move_List &list, unsigned captured_kind, unsigned move_type, unsigned from_square,
               unsigned to_square, unsigned moving_kind);
 
-// Attack tests for the castling squares only (rank 1 for Black's attacks, rank 8 for White's).
-uint8_t Square_Attacked_By_Black(const Board_Position &bitboard, unsigned square);
-uint8_t Square_Attacked_By_White(const Board_Position &bitboard, unsigned square);
+// Kind of the first piece of the side S found attacking a castling square, 0 when none: rank 1
+// for Black's attacks, rank 8 for White's.
+template <int S> uint8_t Square_Attacked_By(const Board_Position &bitboard, unsigned square);
 
-// Kind of the first attacker found on the side's king, 0 when none (or when it has no king).
-uint8_t White_King_Attacked(const Board_Position &bitboard);
-uint8_t Black_King_Attacked(const Board_Position &bitboard);
+// Kind of the first attacker found on the king of the side S, 0 when none (or when it has no
+// king).
+template <int S> uint8_t King_Attacked(const Board_Position &bitboard);
 
 // The squares a move of the side to move must start from to need the king test afterwards: every
 // square while the king is attacked, else the king's own squares and those on its lines that
@@ -29,13 +27,56 @@ uint8_t Black_King_Attacked(const Board_Position &bitboard);
 struct King_Guard {
     uint64_t test_from;
 };
-King_Guard White_King_Guard(const Board_Position &bitboard);
-King_Guard Black_King_Guard(const Board_Position &bitboard);
+template <int S> King_Guard King_Guard_Of(const Board_Position &bitboard);
 
 // True when the king test after this move is sure to find nothing; a captured piece only takes
 // an enemy away. En passant also empties a second square, so it always needs the test.
 inline bool Surely_Safe(const King_Guard &guard, Move m) {
     return ((guard.test_from >> From_Square(m)) & 1) == 0 && Move_Type_Of(m) != move_taking_passage;
+}
+
+// Built once, in the generator and attack files.
+extern template void Generate_Captures<WHITE>(Move_List &, const Board_Position &);
+extern template void Generate_Quiet<WHITE>(Move_List &, const Board_Position &);
+extern template uint8_t Square_Attacked_By<WHITE>(const Board_Position &, unsigned);
+extern template uint8_t King_Attacked<WHITE>(const Board_Position &);
+extern template King_Guard King_Guard_Of<WHITE>(const Board_Position &);
+extern template void Generate_Captures<BLACK>(Move_List &, const Board_Position &);
+extern template void Generate_Quiet<BLACK>(Move_List &, const Board_Position &);
+extern template uint8_t Square_Attacked_By<BLACK>(const Board_Position &, unsigned);
+extern template uint8_t King_Attacked<BLACK>(const Board_Position &);
+extern template King_Guard King_Guard_Of<BLACK>(const Board_Position &);
+
+// The twin names, for callers that know the side only at run time or by name.
+inline void Generate_Captures_White(Move_List &list, const Board_Position &bitboard) {
+    Generate_Captures<WHITE>(list, bitboard);
+}
+inline void Generate_Captures_Black(Move_List &list, const Board_Position &bitboard) {
+    Generate_Captures<BLACK>(list, bitboard);
+}
+inline void Generate_Quiet_White(Move_List &list, const Board_Position &bitboard) {
+    Generate_Quiet<WHITE>(list, bitboard);
+}
+inline void Generate_Quiet_Black(Move_List &list, const Board_Position &bitboard) {
+    Generate_Quiet<BLACK>(list, bitboard);
+}
+inline uint8_t Square_Attacked_By_White(const Board_Position &bitboard, unsigned square) {
+    return Square_Attacked_By<WHITE>(bitboard, square);
+}
+inline uint8_t Square_Attacked_By_Black(const Board_Position &bitboard, unsigned square) {
+    return Square_Attacked_By<BLACK>(bitboard, square);
+}
+inline uint8_t White_King_Attacked(const Board_Position &bitboard) {
+    return King_Attacked<WHITE>(bitboard);
+}
+inline uint8_t Black_King_Attacked(const Board_Position &bitboard) {
+    return King_Attacked<BLACK>(bitboard);
+}
+inline King_Guard White_King_Guard(const Board_Position &bitboard) {
+    return King_Guard_Of<WHITE>(bitboard);
+}
+inline King_Guard Black_King_Guard(const Board_Position &bitboard) {
+    return King_Guard_Of<BLACK>(bitboard);
 }
 
 // Both generators for the side to move.

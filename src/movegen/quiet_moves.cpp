@@ -61,14 +61,7 @@ inline void Ray_Quiets(Move_List &list, int &n, const Square_Table &ray, unsigne
     n += static_cast<int>(count);
 }
 
-template <int S>
-inline uint8_t Castling_Square_Attacked(const Board_Position &bitboard, unsigned s) {
-    if constexpr (S == WHITE) {
-        return Square_Attacked_By_Black(bitboard, s);
-    } else {
-        return Square_Attacked_By_White(bitboard, s);
-    }
-}
+} // namespace
 
 template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitboard) {
     using F = Side_Fields<S>;
@@ -87,15 +80,15 @@ template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitb
         list.move_count = static_cast<uint8_t>(n);
         if (castle_long != 0 &&
             (occ & (single_bit[R::long_b] | single_bit[R::long_c] | single_bit[R::long_d])) == 0 &&
-            Castling_Square_Attacked<S>(bitboard, R::long_c) == 0 &&
-            Castling_Square_Attacked<S>(bitboard, R::long_d) == 0 &&
-            Castling_Square_Attacked<S>(bitboard, R::king_home) == 0) {
+            Square_Attacked_By<1 - S>(bitboard, R::long_c) == 0 &&
+            Square_Attacked_By<1 - S>(bitboard, R::long_d) == 0 &&
+            Square_Attacked_By<1 - S>(bitboard, R::king_home) == 0) {
             Add_Move(list, 0, move_castling_queen, k, R::long_c, KING);
         }
         if (castle_short != 0 && (occ & (single_bit[R::short_f] | single_bit[R::short_g])) == 0 &&
-            Castling_Square_Attacked<S>(bitboard, R::king_home) == 0 &&
-            Castling_Square_Attacked<S>(bitboard, R::short_f) == 0 &&
-            Castling_Square_Attacked<S>(bitboard, R::short_g) == 0) {
+            Square_Attacked_By<1 - S>(bitboard, R::king_home) == 0 &&
+            Square_Attacked_By<1 - S>(bitboard, R::short_f) == 0 &&
+            Square_Attacked_By<1 - S>(bitboard, R::short_g) == 0) {
             Add_Move(list, 0, move_castling_king, k, R::short_g, KING);
         }
         n = list.move_count;
@@ -158,22 +151,15 @@ template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitb
     list.move_count = static_cast<uint8_t>(n);
 }
 
-} // namespace
-
-void Generate_Quiet_White(Move_List &list, const Board_Position &bitboard) {
-    Generate_Quiet<WHITE>(list, bitboard);
-}
-
-void Generate_Quiet_Black(Move_List &list, const Board_Position &bitboard) {
-    Generate_Quiet<BLACK>(list, bitboard);
-}
+template void Generate_Quiet<WHITE>(Move_List &, const Board_Position &);
+template void Generate_Quiet<BLACK>(Move_List &, const Board_Position &);
 
 void Generate_All_Moves(Move_List &list, const Board_Position &bitboard) {
     if (bitboard.colour_move == 1) {
-        Generate_Captures_White(list, bitboard);
-        Generate_Quiet_White(list, bitboard);
+        Generate_Captures<WHITE>(list, bitboard);
+        Generate_Quiet<WHITE>(list, bitboard);
     } else {
-        Generate_Captures_Black(list, bitboard);
-        Generate_Quiet_Black(list, bitboard);
+        Generate_Captures<BLACK>(list, bitboard);
+        Generate_Quiet<BLACK>(list, bitboard);
     }
 }

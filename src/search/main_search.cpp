@@ -149,13 +149,8 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
 
     // 7. Moves, ordered: table move, best capture, killers, other captures, quiet moves.
     Move_List list;
-    if constexpr (S == WHITE) {
-        Generate_Captures_White(list, p);
-        Generate_Quiet_White(list, p);
-    } else {
-        Generate_Captures_Black(list, p);
-        Generate_Quiet_Black(list, p);
-    }
+    Generate_Captures<S>(list, p);
+    Generate_Quiet<S>(list, p);
     Sort_Move_List(list);
     Order_Killers(list, list.capture_count > 0 && list.sort_values[0] >= 0 ? 1 : 0, ply);
     Hash_Move_First(list, entry_key);
@@ -171,21 +166,13 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         const uint8_t index = static_cast<uint8_t>(i);
         const Move m = list.moves[i];
         if (i == 1)
-            guard = S == WHITE ? White_King_Guard(p) : Black_King_Guard(p);
+            guard = King_Guard_Of<S>(p);
         const bool safe = Surely_Safe(guard, m);
         // 8.1 Illegal moves are taken back at once; a move that cannot expose the king skips the
         // test.
-        if constexpr (S == WHITE) {
-            Make_Move_White(p, list, index, undo);
-        } else {
-            Make_Move_Black(p, list, index, undo);
-        }
-        if (!safe && Own_King_Attacked<S>(p)) {
-            if constexpr (S == WHITE) {
-                Unmake_Move_White(p, undo, list, index);
-            } else {
-                Unmake_Move_Black(p, undo, list, index);
-            }
+        Make_Move<S>(p, list, index, undo);
+        if (!safe && King_Attacked<S>(p)) {
+            Unmake_Move<S>(p, undo, list, index);
             continue;
         }
         // 8.2-8.3
@@ -199,7 +186,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         if (ply + 1 < horizon)
             Hash_Prefetch(p.hash_key);
         // 8.4 Check extension.
-        const uint8_t gives_check = Opp_King_Attacked<S>(p) != 0;
+        const uint8_t gives_check = King_Attacked<1 - S>(p) != 0;
         const uint8_t h = static_cast<uint8_t>(horizon + gives_check);
         const uint8_t type = static_cast<uint8_t>(Move_Type_Of(m));
         const uint8_t child_ply = static_cast<uint8_t>(ply + 1);
@@ -230,11 +217,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
                              in_null_search);
         }
         // 8.6
-        if constexpr (S == WHITE) {
-            Unmake_Move_White(p, undo, list, index);
-        } else {
-            Unmake_Move_Black(p, undo, list, index);
-        }
+        Unmake_Move<S>(p, undo, list, index);
         p.hash_key = entry_key;
         // A result cut short by a stop is worth nothing: keep it out of the table and the killers.
         if (stop_search)
@@ -260,9 +243,9 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     }
     // 9. Mate, stalemate, or the result stored.
     if (!legal_found) {
-        const int32_t score = Own_King_Attacked<S>(p) == 0 ? 0
-                              : S == WHITE                 ? 1000 * ply - MATE_SCORE
-                                                           : MATE_SCORE - 1000 * ply;
+        const int32_t score = King_Attacked<S>(p) == 0 ? 0
+                              : S == WHITE             ? 1000 * ply - MATE_SCORE
+                                                       : MATE_SCORE - 1000 * ply;
         if (pv_node)
             Set_PV_From_Line(ply, score);
         return score;

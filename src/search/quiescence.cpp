@@ -102,12 +102,11 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
     if constexpr (S == WHITE) {
         if (stand < alpha - 160)
             Delta_Prune_White(bitboard, stand, alpha);
-        Generate_Captures_White(list, bitboard);
     } else {
         if (stand > beta + 160)
             Delta_Prune_Black(bitboard, stand, beta);
-        Generate_Captures_Black(list, bitboard);
     }
+    Generate_Captures<S>(list, bitboard);
     Sort_Move_List(list);
     F::opp_all(bitboard) = bitboard.saved_opponent_piece;
 
@@ -118,26 +117,16 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
     for (int i = 0; i < list.capture_count; ++i) {
         const uint8_t index = static_cast<uint8_t>(i);
         const Move m = list.moves[i];
-        if constexpr (S == WHITE) {
-            Make_Move_White(bitboard, list, index, undo);
-        } else {
-            Make_Move_Black(bitboard, list, index, undo);
-        }
+        Make_Move<S>(bitboard, list, index, undo);
         if (pv_node)
             current_line[ply] = m;
         int32_t v;
         if (Captured_Kind(m) == KING) {
             v = King_Capture_Score<S>(ply);
-        } else if constexpr (S == WHITE) {
-            v = Quiescence_Black(bitboard, alpha, beta, ply + 1, pv_node);
         } else {
-            v = Quiescence_White(bitboard, alpha, beta, ply + 1, pv_node);
+            v = Quiescence<1 - S>(bitboard, alpha, beta, ply + 1, pv_node);
         }
-        if constexpr (S == WHITE) {
-            Unmake_Move_White(bitboard, undo, list, index);
-        } else {
-            Unmake_Move_Black(bitboard, undo, list, index);
-        }
+        Unmake_Move<S>(bitboard, undo, list, index);
         if (Captured_Kind(m) == KING) {
             if (pv_node)
                 Set_PV_From_Line(ply, v);

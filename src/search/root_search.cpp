@@ -38,17 +38,9 @@ template <int S> int32_t Root_Search(Board_Position &p, Move_List &root_list, ui
         const uint8_t index = static_cast<uint8_t>(i);
         const Move m = root_list.moves[i];
         // 6.1
-        if constexpr (S == WHITE) {
-            Make_Move_White(p, root_list, index, undo);
-        } else {
-            Make_Move_Black(p, root_list, index, undo);
-        }
-        if (S == WHITE ? White_King_Attacked(p) : Black_King_Attacked(p)) {
-            if constexpr (S == WHITE) {
-                Unmake_Move_White(p, undo, root_list, index);
-            } else {
-                Unmake_Move_Black(p, undo, root_list, index);
-            }
+        Make_Move<S>(p, root_list, index, undo);
+        if (King_Attacked<S>(p)) {
+            Unmake_Move<S>(p, undo, root_list, index);
             root_list.sort_values[i] = S == WHITE ? -MATE_SCORE : MATE_SCORE;
             continue;
         }
@@ -60,8 +52,7 @@ template <int S> int32_t Root_Search(Board_Position &p, Move_List &root_list, ui
         Hash_Key_After_Move(S, root_list, index, p, undo);
         search_keys[1] = p.hash_key;
         // 6.5
-        const uint8_t gives_check =
-            (S == WHITE ? Black_King_Attacked(p) : White_King_Attacked(p)) != 0;
+        const uint8_t gives_check = King_Attacked<1 - S>(p) != 0;
         const uint8_t horizon = static_cast<uint8_t>(depth + gives_check);
         const uint8_t type = static_cast<uint8_t>(Move_Type_Of(m));
         // 6.6 The first move with the open window, the others with a null window first.
@@ -84,11 +75,7 @@ template <int S> int32_t Root_Search(Board_Position &p, Move_List &root_list, ui
             }
         }
         // 6.7
-        if constexpr (S == WHITE) {
-            Unmake_Move_White(p, undo, root_list, index);
-        } else {
-            Unmake_Move_Black(p, undo, root_list, index);
-        }
+        Unmake_Move<S>(p, undo, root_list, index);
         root_list.sort_values[i] = v;
         p.hash_key = entry_key;
         // A move whose search a stop cut short never becomes best.
@@ -118,7 +105,7 @@ template <int S> int32_t Root_Search(Board_Position &p, Move_List &root_list, ui
     Compare_Positions(p, test_copy);
     // 8. No legal move: mate or stalemate.
     if (!legal_found) {
-        const bool attacked = (S == WHITE ? White_King_Attacked(p) : Black_King_Attacked(p)) != 0;
+        const bool attacked = King_Attacked<S>(p) != 0;
         const int32_t score = !attacked ? 0 : S == WHITE ? -MATE_SCORE : MATE_SCORE;
         principal_variation.score_move = score;
         principal_variation.pv_length = 0;

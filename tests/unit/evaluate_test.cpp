@@ -131,7 +131,7 @@ TEST(EvaluateMaterial, ComesFromTheFieldsNotTheBoard) {
 
 struct Mobility_Case {
     const char *name;
-    const char *rook;
+    std::string rook;  // the rooks of the side, as square names
     std::string own;   // own pieces besides the rook, as square names
     std::string enemy; // opposing pieces
     int expected;
@@ -154,9 +154,9 @@ class EvaluateRookMobility : public ::testing::TestWithParam<Mobility_Case> {};
 
 TEST_P(EvaluateRookMobility, CountsFileSquaresUpToBlockers) {
     const Mobility_Case &c = GetParam();
-    const uint64_t own = Squares(c.own) | 1ULL << Sq(c.rook);
+    const uint64_t own = Squares(c.own) | Squares(c.rook);
     const uint64_t occupied = own | Squares(c.enemy);
-    EXPECT_EQ(Rook_File_Mobility(occupied, own, Sq(c.rook)), c.expected);
+    EXPECT_EQ(Rook_File_Mobility(Squares(c.rook), occupied, own), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Mobility_Case{"EnemyBesideBothWays", "d4", "", "d5 d3", 2},
                       Mobility_Case{"FarEnemyAtEdge", "h8", "", "h1", 7},
                       Mobility_Case{"OnlyNearestBlockerMatters", "c3", "c7", "c5 c1 c2", 3},
-                      Mobility_Case{"RankIsNotCounted", "d4", "c4", "e4 a4 h4", 7}),
+                      Mobility_Case{"RankIsNotCounted", "d4", "c4", "e4 a4 h4", 7},
+                      Mobility_Case{"FacingRooksBothCountTheGap", "d2 d6", "", "d1 d8", 9},
+                      Mobility_Case{"RooksOnTwoFiles", "a1 h4", "a3 h5", "h1", 4}),
     [](const ::testing::TestParamInfo<Mobility_Case> &info) { return info.param.name; });
 
 // Black tables are White's seen from the other side, so a slip in typing either one of a

@@ -285,9 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 0,
                                 0,
                                 {0, 0, 0, 0, 0, 1, 1}},
-                      // A right whose rook is gone is not the generator's business; only a rook
-                      // taken on the corner clears it.
-                      Make_Case{"CapturePromotionTakesKnightOnH8",
+                      // Rights are ended by square: a move onto a rook's corner ends that
+                      // rook's right whatever it takes. (The position command keeps a right only
+                      // while its rook is home, so in play the piece taken there is the rook.)
+                      Make_Case{"CapturePromotionOntoH8EndsItsRight",
                                 "r3k2n/6P1/8/8/8/8/8/4K3 w q - 0 1",
                                 "kq",
                                 -1,
@@ -296,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "r3k2N/8/8/8/8/8/8/4K3",
                                 400,
                                 600,
-                                "kq",
+                                "q",
                                 0,
                                 0,
                                 0,
