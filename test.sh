@@ -37,7 +37,6 @@ done
 # 64-bit programs run under Wine through a relay that gives zantor.exe a real Windows pipe
 # (CTest label "windows"). A build folder of its own, so the suites above do not run twice; its
 # Linux engine only gives the transcripts to compare with, so it skips the slow optimisations.
-cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DZANTOR_WINDOWS=ON -DZANTOR_PGO=OFF \
-  -DZANTOR_LTO=OFF
+cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DZANTOR_WINDOWS=ON -DZANTOR_LTO=OFF
 cmake --build build-windows -j"$jobs" --target zantor-windows-tests
 ctest --test-dir build-windows -L windows --output-on-failure -j"$jobs"

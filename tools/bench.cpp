@@ -6,13 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
+#include "bench_streams.h"
 #include "search/search_state.h"
 #include "uci/input.h"
 #include "uci/uci.h"
@@ -20,19 +15,6 @@
 namespace {
 
 constexpr int DEFAULT_DEPTH = 9;
-
-// The C runtime's pipe and null device differ between Windows and POSIX systems.
-#ifdef _WIN32
-int Open_Pipe(int ends[2]) {
-    return _pipe(ends, 4096, _O_BINARY);
-}
-const char *const null_device = "NUL";
-#else
-int Open_Pipe(int ends[2]) {
-    return pipe(ends);
-}
-const char *const null_device = "/dev/null";
-#endif
 
 const char *const bench_positions[] = {
     // Openings.
@@ -80,13 +62,13 @@ double Seconds_Since(std::chrono::steady_clock::time_point start) {
 }
 
 // Runs one command line through the engine's dispatcher with its output thrown away.
-void Dispatch_Quietly(Board_Position &bitboard, const char *line, int null_fd, int real_stdout) {
+void Dispatch_Quietly(Board_Position &bitboard, const char *line) {
     std::snprintf(line_buffer, sizeof line_buffer, "%s", line);
     std::fflush(stdout);
-    dup2(null_fd, 1);
+    Quiet_Output();
     Uci_Dispatch(bitboard);
     std::fflush(stdout);
-    dup2(real_stdout, 1);
+    Loud_Output();
 }
 
 } // namespace
@@ -98,18 +80,16 @@ int main(int argc, char **argv) {
         return 2;
     }
     // The search polls its input: give it one that never holds a line.
-    int quiet_input[2];
-    if (Open_Pipe(quiet_input) != 0)
+    const int quiet_input = Open_Silent_Input();
+    if (quiet_input < 0)
         return 1;
-    Input_Use_Descriptor(quiet_input[0]);
-    const int null_fd = open(null_device, O_WRONLY);
-    const int real_stdout = dup(1);
-    if (null_fd < 0 || real_stdout < 0)
+    Input_Use_Descriptor(quiet_input);
+    if (!Prepare_Quiet_Output())
         return 1;
 
     Board_Position bitboard;
     Clear_Position(bitboard);
-    Dispatch_Quietly(bitboard, "uci", null_fd, real_stdout);
+    Dispatch_Quietly(bitboard, "uci");
 
     char go[32];
     std::snprintf(go, sizeof go, "go depth %d", depth);
@@ -120,9 +100,9 @@ int main(int argc, char **argv) {
         char position[256];
         std::snprintf(position, sizeof position, "position fen %s", fen);
         const auto start = std::chrono::steady_clock::now();
-        Dispatch_Quietly(bitboard, "ucinewgame", null_fd, real_stdout);
-        Dispatch_Quietly(bitboard, position, null_fd, real_stdout);
-        Dispatch_Quietly(bitboard, go, null_fd, real_stdout);
+        Dispatch_Quietly(bitboard, "ucinewgame");
+        Dispatch_Quietly(bitboard, position);
+        Dispatch_Quietly(bitboard, go);
         const double seconds = Seconds_Since(start);
         total_nodes += search_total_nodes;
         std::printf("position %2d  nodes %12llu  time %8.3f s  %s\n", ++number,
