@@ -20,25 +20,31 @@ enum Move_Type : uint8_t {
     move_capture_promotion_queen = 25,
 };
 
+// Six bits for each field, from the lowest: captured kind, move type, from, to, moving kind.
+constexpr unsigned MOVE_TYPE_SHIFT = 6;
+constexpr unsigned FROM_SQUARE_SHIFT = 12;
+constexpr unsigned TO_SQUARE_SHIFT = 18;
+constexpr unsigned MOVING_KIND_SHIFT = 24;
+
 constexpr Move Pack_Move(unsigned captured_kind, unsigned move_type, unsigned from_square,
                          unsigned to_square, unsigned moving_kind) {
-    return captured_kind | (move_type << 6) | (from_square << 12) | (to_square << 18) |
-           (moving_kind << 24);
+    return captured_kind | (move_type << MOVE_TYPE_SHIFT) | (from_square << FROM_SQUARE_SHIFT) |
+           (to_square << TO_SQUARE_SHIFT) | (moving_kind << MOVING_KIND_SHIFT);
 }
 constexpr unsigned Captured_Kind(Move m) {
     return m & 63;
 }
 constexpr unsigned Move_Type_Of(Move m) {
-    return (m >> 6) & 63;
+    return (m >> MOVE_TYPE_SHIFT) & 63;
 }
 constexpr unsigned From_Square(Move m) {
-    return (m >> 12) & 63;
+    return (m >> FROM_SQUARE_SHIFT) & 63;
 }
 constexpr unsigned To_Square(Move m) {
-    return (m >> 18) & 63;
+    return (m >> TO_SQUARE_SHIFT) & 63;
 }
 constexpr unsigned Moving_Kind(Move m) {
-    return (m >> 24) & 63;
+    return (m >> MOVING_KIND_SHIFT) & 63;
 }
 constexpr bool Is_Promotion(Move m) {
     return Move_Type_Of(m) > 5;

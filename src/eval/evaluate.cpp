@@ -14,8 +14,6 @@ template <typename Table> constexpr Table From_Top_Rank(const Table &rows) {
     return board;
 }
 
-constexpr uint64_t file_a = 0x0101010101010101ULL;
-
 // Opponent material at or below this puts a side's king and pawns on their endgame tables.
 constexpr uint16_t endgame_material = 1800;
 
@@ -278,10 +276,6 @@ constexpr Square_Table Rook_Traps(int first_rank) {
 constexpr Square_Table white_rook_traps = Rook_Traps(0);
 constexpr Square_Table black_rook_traps = Rook_Traps(7);
 
-inline int32_t Count(uint64_t set) {
-    return __builtin_popcountll(set);
-}
-
 // King placement, trapped rooks and pawn shield; reports the king squares (0 for a side without
 // a king) for the pawn term. Shield squares are read from the pawn set, which holds a pawn
 // exactly where the name array does.
@@ -297,7 +291,7 @@ inline void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_materi
             score += white_king_endgame[k];
         } else {
             score += white_king_unsheltered[k] +
-                     20 * Count(bitboard.white_piece[PAWN] & white_shield_squares[k]);
+                     20 * Pop_Count(bitboard.white_piece[PAWN] & white_shield_squares[k]);
             // A rook shut in beside its king cannot join the game.
             if ((bitboard.white_piece[ROOK] & white_rook_traps[k]) != 0)
                 score -= 50;
@@ -310,7 +304,7 @@ inline void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_materi
             score -= black_king_endgame[k];
         } else {
             score -= black_king_unsheltered[k] +
-                     20 * Count(bitboard.black_piece[PAWN] & black_shield_squares[k]);
+                     20 * Pop_Count(bitboard.black_piece[PAWN] & black_shield_squares[k]);
             if ((bitboard.black_piece[ROOK] & black_rook_traps[k]) != 0)
                 score += 50;
         }
@@ -341,8 +335,6 @@ constexpr std::array<uint8_t, 64> Pawn_Choice(int first_rank) {
 constexpr std::array<uint8_t, 64> white_pawn_choice = Pawn_Choice(0);
 constexpr std::array<uint8_t, 64> black_pawn_choice = Pawn_Choice(7);
 
-constexpr uint64_t file_h = file_a << 7;
-
 // Every square with a piece of set further up its file.
 inline uint64_t Below(uint64_t set) {
     uint64_t fill = set >> 8;
@@ -364,7 +356,7 @@ inline int32_t Crowded_Files(uint64_t set) {
     files |= files >> 32;
     files |= files >> 16;
     files |= files >> 8;
-    return Count(files & 0xFF);
+    return Pop_Count(files & 0xFF);
 }
 
 // The pawn term from the two pawn sets, for a cache miss. Free files are found for all pawns at
@@ -384,7 +376,7 @@ inline int32_t Crowded_Files(uint64_t set) {
     const uint64_t white_free = white_pawns & ~white_blocked;
     const uint64_t white_right = white_free & ~file_h & ~(white_blocked >> 1);
     const uint64_t white_left = white_free & ~file_a & ~(white_blocked << 1);
-    score += 10 * (Count(white_free) + Count(white_right) + Count(white_left));
+    score += 10 * (Pop_Count(white_free) + Pop_Count(white_right) + Pop_Count(white_left));
     for (uint64_t set = (white_right & file_a) | (white_left & file_h) | (white_right & white_left);
          set != 0; set &= set - 1)
         score += white_passed_pawn[Bit_Scan_Forward(set)];
@@ -393,7 +385,7 @@ inline int32_t Crowded_Files(uint64_t set) {
     const uint64_t black_free = black_pawns & ~black_blocked;
     const uint64_t black_right = black_free & ~file_h & ~(black_blocked >> 1);
     const uint64_t black_left = black_free & ~file_a & ~(black_blocked << 1);
-    score -= 10 * (Count(black_free) + Count(black_right) + Count(black_left));
+    score -= 10 * (Pop_Count(black_free) + Pop_Count(black_right) + Pop_Count(black_left));
     for (uint64_t set = (black_right & file_a) | (black_left & file_h) | (black_right & black_left);
          set != 0; set &= set - 1)
         score -= black_passed_pawn[Bit_Scan_Forward(set)];
@@ -456,7 +448,7 @@ inline uint64_t Down_Reach(uint64_t rooks, uint64_t empty) {
 // rooks facing each other on a file both count the squares between them.
 int32_t Rook_File_Mobility(uint64_t rooks, uint64_t occupied, uint64_t own) {
     const uint64_t empty = ~occupied;
-    return Count(Up_Reach(rooks, empty) & ~own) + Count(Down_Reach(rooks, empty) & ~own);
+    return Pop_Count(Up_Reach(rooks, empty) & ~own) + Pop_Count(Down_Reach(rooks, empty) & ~own);
 }
 
 namespace {
@@ -496,7 +488,7 @@ constexpr Minor_Planes black_minor_planes = Planes_Of(black_bishop_square, black
 inline int32_t Minor_Squares(uint64_t bishops, uint64_t knights, const Minor_Planes &planes) {
     int32_t sum = 0;
     for (int k = 0; k < 4; ++k)
-        sum += Count((bishops & planes.bishop[k]) | (knights & planes.knight[k])) << k;
+        sum += Pop_Count((bishops & planes.bishop[k]) | (knights & planes.knight[k])) << k;
     return sum;
 }
 

@@ -1,16 +1,18 @@
+#include <type_traits>
+
 #include "movegen/movegen.h"
 #include "movegen/tables.h"
 
 namespace {
 
 // Kind of the nearest piece on a ray when it is an enemy of kind a or b, else 0.
-template <bool Forward>
-inline uint8_t Ray_Attacker(const Square_Table &ray, unsigned s, uint64_t occ, uint64_t enemy,
-                            const uint8_t *enemy_name, uint8_t a, uint8_t b) {
-    const uint64_t blockers = ray[s] & occ;
+template <typename D>
+inline uint8_t Ray_Attacker(unsigned s, uint64_t occ, uint64_t enemy, const uint8_t *enemy_name,
+                            uint8_t a, uint8_t b) {
+    const uint64_t blockers = D::ray[s] & occ;
     if (blockers == 0)
         return 0;
-    const unsigned nearest = Forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
+    const unsigned nearest = D::forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
     if ((enemy & single_bit[nearest]) == 0)
         return 0;
     const uint8_t kind = enemy_name[nearest];
@@ -35,15 +37,15 @@ inline bool Attacker_Possible(const uint64_t *enemy, unsigned s, uint64_t pawn_s
 }
 
 // Kind of the nearest piece on a ray when it is one of the given enemy sliders, else 0.
-template <bool Forward>
-inline uint8_t Slider_On_Ray(const Square_Table &ray, unsigned s, uint64_t occ, uint64_t sliders,
+template <typename D>
+inline uint8_t Slider_On_Ray(unsigned s, uint64_t occ, uint64_t sliders,
                              const uint8_t *enemy_name) {
-    if ((ray[s] & sliders) == 0)
+    if ((D::ray[s] & sliders) == 0)
         return 0;
     // The sliders are among the occupied squares; naming them again keeps the scan off an empty
     // set.
-    const uint64_t blockers = ray[s] & (occ | sliders);
-    const unsigned nearest = Forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
+    const uint64_t blockers = D::ray[s] & (occ | sliders);
+    const unsigned nearest = D::forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
     return (sliders & single_bit[nearest]) != 0 ? enemy_name[nearest] : 0;
 }
 
@@ -63,24 +65,24 @@ template <int S>
     uint8_t a;
     // 1. Rook lines: north, west, south, east.
     if ((rook_lines[k] & straight) != 0) {
-        if ((a = Slider_On_Ray<true>(ray_north, k, occ, straight, name)))
+        if ((a = Slider_On_Ray<North>(k, occ, straight, name)))
             return a;
-        if ((a = Slider_On_Ray<false>(ray_west, k, occ, straight, name)))
+        if ((a = Slider_On_Ray<West>(k, occ, straight, name)))
             return a;
-        if ((a = Slider_On_Ray<false>(ray_south, k, occ, straight, name)))
+        if ((a = Slider_On_Ray<South>(k, occ, straight, name)))
             return a;
-        if ((a = Slider_On_Ray<true>(ray_east, k, occ, straight, name)))
+        if ((a = Slider_On_Ray<East>(k, occ, straight, name)))
             return a;
     }
     // 2. Diagonals: north-east, north-west, south-west, south-east.
     if ((bishop_lines[k] & diagonal) != 0) {
-        if ((a = Slider_On_Ray<true>(ray_north_east, k, occ, diagonal, name)))
+        if ((a = Slider_On_Ray<North_East>(k, occ, diagonal, name)))
             return a;
-        if ((a = Slider_On_Ray<true>(ray_north_west, k, occ, diagonal, name)))
+        if ((a = Slider_On_Ray<North_West>(k, occ, diagonal, name)))
             return a;
-        if ((a = Slider_On_Ray<false>(ray_south_west, k, occ, diagonal, name)))
+        if ((a = Slider_On_Ray<South_West>(k, occ, diagonal, name)))
             return a;
-        if ((a = Slider_On_Ray<false>(ray_south_east, k, occ, diagonal, name)))
+        if ((a = Slider_On_Ray<South_East>(k, occ, diagonal, name)))
             return a;
     }
     // 3-4. Knights and the enemy king.
@@ -131,9 +133,9 @@ template <int S> King_Guard King_Guard_Of(const Board_Position &bitboard) {
     uint64_t test_from = king;
     for (int r = 0; r < 4; ++r) {
         const uint64_t line = (*straight_rays[r])[k];
-        test_from |= line & (0 - static_cast<uint64_t>((line & straight) != 0));
+        test_from |= Set_If((line & straight) != 0, line);
         const uint64_t diagonal_line = (*diagonal_rays[r])[k];
-        test_from |= diagonal_line & (0 - static_cast<uint64_t>((diagonal_line & diagonal) != 0));
+        test_from |= Set_If((diagonal_line & diagonal) != 0, diagonal_line);
     }
     return {test_from};
 }
@@ -151,23 +153,23 @@ template <int A> uint8_t Square_Attacked_By(const Board_Position &bitboard, unsi
         return 0;
     uint8_t a;
     if constexpr (up) {
-        if ((a = Ray_Attacker<true>(ray_north, s, occ, attackers, name, ROOK, QUEEN)))
+        if ((a = Ray_Attacker<North>(s, occ, attackers, name, ROOK, QUEEN)))
             return a;
-        if ((a = Ray_Attacker<false>(ray_west, s, occ, attackers, name, ROOK, QUEEN)))
+        if ((a = Ray_Attacker<West>(s, occ, attackers, name, ROOK, QUEEN)))
             return a;
     } else {
-        if ((a = Ray_Attacker<false>(ray_west, s, occ, attackers, name, ROOK, QUEEN)))
+        if ((a = Ray_Attacker<West>(s, occ, attackers, name, ROOK, QUEEN)))
             return a;
-        if ((a = Ray_Attacker<false>(ray_south, s, occ, attackers, name, ROOK, QUEEN)))
+        if ((a = Ray_Attacker<South>(s, occ, attackers, name, ROOK, QUEEN)))
             return a;
     }
-    if ((a = Ray_Attacker<true>(ray_east, s, occ, attackers, name, ROOK, QUEEN)))
+    if ((a = Ray_Attacker<East>(s, occ, attackers, name, ROOK, QUEEN)))
         return a;
-    if ((a = Ray_Attacker<up>(up ? ray_north_east : ray_south_west, s, occ, attackers, name, BISHOP,
-                              QUEEN)))
+    using First_Diagonal = std::conditional_t<up, North_East, South_West>;
+    using Second_Diagonal = std::conditional_t<up, North_West, South_East>;
+    if ((a = Ray_Attacker<First_Diagonal>(s, occ, attackers, name, BISHOP, QUEEN)))
         return a;
-    if ((a = Ray_Attacker<up>(up ? ray_north_west : ray_south_east, s, occ, attackers, name, BISHOP,
-                              QUEEN)))
+    if ((a = Ray_Attacker<Second_Diagonal>(s, occ, attackers, name, BISHOP, QUEEN)))
         return a;
     if ((a = Leaper_Attacker(knight_attacks[s] & attackers, name, KNIGHT)))
         return a;

@@ -6,15 +6,15 @@ namespace {
 
 // Appends a capture on the nearest piece of a ray when it belongs to the targets; a ray without
 // a target on it cannot give one, so it is passed over without a scan.
-template <bool Forward>
-inline void Ray_Capture(Move_List &list, int &n, const Square_Table &ray, unsigned s, uint64_t occ,
-                        uint64_t targets, const uint8_t *opp_name, unsigned kind) {
-    if ((ray[s] & targets) == 0)
+template <typename D>
+inline void Ray_Capture(Move_List &list, int &n, unsigned s, uint64_t occ, uint64_t targets,
+                        const uint8_t *opp_name, unsigned kind) {
+    if ((D::ray[s] & targets) == 0)
         return;
     // The targets are among the occupied squares; naming them again keeps the scan off an empty
     // set.
-    const uint64_t blockers = ray[s] & (occ | targets);
-    const unsigned b = Forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
+    const uint64_t blockers = D::ray[s] & (occ | targets);
+    const unsigned b = D::forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
     if ((targets & single_bit[b]) == 0)
         return;
     const unsigned c = opp_name[b];
@@ -61,7 +61,6 @@ template <int S> void Generate_Captures(Move_List &list, const Board_Position &b
     if ((own[PAWN] & promotion_rank) == 0 && bitboard.taking_passage_yes != 1) {
         // Without promotions and en passant the captures of all pawns come from two shifted
         // sets, read out pawn by pawn, the lower target first as the table walk gives them.
-        const uint64_t not_file_a = 0xFEFEFEFEFEFEFEFEULL, not_file_h = 0x7F7F7F7F7F7F7F7FULL;
         const uint64_t pawns = own[PAWN] & 0x00FFFFFFFFFFFF00ULL;
         uint64_t lower, upper, from;
         int lower_step, upper_step;
@@ -131,34 +130,34 @@ template <int S> void Generate_Captures(Move_List &list, const Board_Position &b
         const unsigned s = Bit_Scan_Forward(set);
         if ((bishop_lines[s] & targets) == 0)
             continue;
-        Ray_Capture<true>(list, n, ray_north_east, s, occ, targets, opp_name, BISHOP);
-        Ray_Capture<true>(list, n, ray_north_west, s, occ, targets, opp_name, BISHOP);
-        Ray_Capture<false>(list, n, ray_south_west, s, occ, targets, opp_name, BISHOP);
-        Ray_Capture<false>(list, n, ray_south_east, s, occ, targets, opp_name, BISHOP);
+        Ray_Capture<North_East>(list, n, s, occ, targets, opp_name, BISHOP);
+        Ray_Capture<North_West>(list, n, s, occ, targets, opp_name, BISHOP);
+        Ray_Capture<South_West>(list, n, s, occ, targets, opp_name, BISHOP);
+        Ray_Capture<South_East>(list, n, s, occ, targets, opp_name, BISHOP);
     }
     // 4. Rooks: north, west, south, east.
     for (uint64_t set = own[ROOK]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
         const unsigned s = Bit_Scan_Forward(set);
         if ((rook_lines[s] & targets) == 0)
             continue;
-        Ray_Capture<true>(list, n, ray_north, s, occ, targets, opp_name, ROOK);
-        Ray_Capture<false>(list, n, ray_west, s, occ, targets, opp_name, ROOK);
-        Ray_Capture<false>(list, n, ray_south, s, occ, targets, opp_name, ROOK);
-        Ray_Capture<true>(list, n, ray_east, s, occ, targets, opp_name, ROOK);
+        Ray_Capture<North>(list, n, s, occ, targets, opp_name, ROOK);
+        Ray_Capture<West>(list, n, s, occ, targets, opp_name, ROOK);
+        Ray_Capture<South>(list, n, s, occ, targets, opp_name, ROOK);
+        Ray_Capture<East>(list, n, s, occ, targets, opp_name, ROOK);
     }
     // 5. Queens: the rook lines, then the diagonals.
     for (uint64_t set = own[QUEEN]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
         const unsigned s = Bit_Scan_Forward(set);
         if (((rook_lines[s] | bishop_lines[s]) & targets) == 0)
             continue;
-        Ray_Capture<true>(list, n, ray_north, s, occ, targets, opp_name, QUEEN);
-        Ray_Capture<false>(list, n, ray_west, s, occ, targets, opp_name, QUEEN);
-        Ray_Capture<false>(list, n, ray_south, s, occ, targets, opp_name, QUEEN);
-        Ray_Capture<true>(list, n, ray_east, s, occ, targets, opp_name, QUEEN);
-        Ray_Capture<true>(list, n, ray_north_east, s, occ, targets, opp_name, QUEEN);
-        Ray_Capture<true>(list, n, ray_north_west, s, occ, targets, opp_name, QUEEN);
-        Ray_Capture<false>(list, n, ray_south_west, s, occ, targets, opp_name, QUEEN);
-        Ray_Capture<false>(list, n, ray_south_east, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<North>(list, n, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<West>(list, n, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<South>(list, n, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<East>(list, n, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<North_East>(list, n, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<North_West>(list, n, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<South_West>(list, n, s, occ, targets, opp_name, QUEEN);
+        Ray_Capture<South_East>(list, n, s, occ, targets, opp_name, QUEEN);
     }
     // 6. King: only the lowest square of the king set.
     if (own[KING] != 0 && n <= MOVE_LIST_FILL_LIMIT) {

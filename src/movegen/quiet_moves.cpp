@@ -22,39 +22,42 @@ inline void Quiet_Targets(Move_List &list, int &n, uint64_t targets, unsigned s,
 }
 
 // The empty squares of a ray up to its nearest piece. Going forwards they are the ray's squares
-// below the lowest blocker; going backwards those above the highest, none when the ray is empty.
-template <bool Forward>
-inline uint64_t Ray_Empty(const Square_Table &ray, unsigned s, uint64_t occ) {
-    const uint64_t blockers = ray[s] & occ;
-    if constexpr (Forward) {
-        return ray[s] & ((blockers & (0 - blockers)) - 1);
+// below the lowest blocker; going backwards those above the highest, all of them when the ray is
+// empty.
+template <typename D> inline uint64_t Ray_Empty(unsigned s, uint64_t occ) {
+    const uint64_t blockers = D::ray[s] & occ;
+    if constexpr (D::forward) {
+        return D::ray[s] & ((blockers & (0 - blockers)) - 1);
     } else {
-        const unsigned highest = 63 - static_cast<unsigned>(__builtin_clzll(blockers | 1));
-        const uint64_t up_to_highest = ((2ULL << highest) - 1) & (0 - uint64_t{blockers != 0});
-        return ray[s] & ~up_to_highest;
+        // Bit 0 keeps the scan off an empty set; an empty ray then keeps all of its squares.
+        const unsigned highest = Bit_Scan_Reverse(blockers | 1);
+        const uint64_t up_to_highest = Set_If(blockers != 0, (2ULL << highest) - 1);
+        return D::ray[s] & ~up_to_highest;
     }
 }
 
 // Eight entries written at once.
 typedef uint32_t Eight_Words __attribute__((vector_size(32)));
 
-// Appends a quiet move to every empty square of a ray, lowest first. The squares lie step apart,
-// so eight entries are written in one go and the count moves on by as many as there are: how
+// Appends a quiet move to every empty square of a ray, lowest first. The squares lie a step
+// apart and a ray holds at most seven, so one store of eight entries, each the move word with
+// its own target square, writes them all; the count then moves on by as many as there are: how
 // many there are follows no pattern a processor could learn in a loop. Entries written past the
-// count are undefined list space; near the end of the list the moves go one by one.
-template <bool Forward, unsigned Step>
-inline void Ray_Quiets(Move_List &list, int &n, const Square_Table &ray, unsigned s, uint64_t occ,
-                       unsigned kind) {
-    const uint64_t targets = Ray_Empty<Forward>(ray, s, occ);
+// count are unused list space; within eight entries of the list's end the moves go one by one.
+template <typename D>
+inline void Ray_Quiets(Move_List &list, int &n, unsigned s, uint64_t occ, unsigned kind) {
+    const uint64_t targets = Ray_Empty<D>(s, occ);
     if (n + 8 > MOVE_LIST_SIZE) {
         Quiet_Targets(list, n, targets, s, kind);
         return;
     }
-    const unsigned count = static_cast<unsigned>(__builtin_popcountll(targets));
-    const unsigned first = Forward ? s + Step : s - count * Step;
+    const unsigned count = static_cast<unsigned>(Pop_Count(targets));
+    constexpr unsigned stride = D::forward ? D::step : -D::step;
+    // Going backwards the lowest target is the farthest one.
+    const unsigned first = D::forward ? s + stride : s - count * stride;
     const Eight_Words lane = {0, 1, 2, 3, 4, 5, 6, 7};
-    const Eight_Words to = first + lane * Step;
-    const Eight_Words words = Pack_Move(0, move_simple, s, 0, kind) | (to << 18);
+    const Eight_Words to = first + lane * stride;
+    const Eight_Words words = Pack_Move(0, move_simple, s, 0, kind) | (to << TO_SQUARE_SHIFT);
     const Eight_Words zero = {};
     __builtin_memcpy(&list.moves[n], &words, sizeof words);
     __builtin_memcpy(&list.sort_values[n], &zero, sizeof zero);
@@ -96,30 +99,30 @@ template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitb
     // 4. Queens: north, west, south, east, north-east, north-west, south-west, south-east.
     for (uint64_t set = own[QUEEN]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
         const unsigned s = Bit_Scan_Forward(set);
-        Ray_Quiets<true, 8>(list, n, ray_north, s, occ, QUEEN);
-        Ray_Quiets<false, 1>(list, n, ray_west, s, occ, QUEEN);
-        Ray_Quiets<false, 8>(list, n, ray_south, s, occ, QUEEN);
-        Ray_Quiets<true, 1>(list, n, ray_east, s, occ, QUEEN);
-        Ray_Quiets<true, 9>(list, n, ray_north_east, s, occ, QUEEN);
-        Ray_Quiets<true, 7>(list, n, ray_north_west, s, occ, QUEEN);
-        Ray_Quiets<false, 9>(list, n, ray_south_west, s, occ, QUEEN);
-        Ray_Quiets<false, 7>(list, n, ray_south_east, s, occ, QUEEN);
+        Ray_Quiets<North>(list, n, s, occ, QUEEN);
+        Ray_Quiets<West>(list, n, s, occ, QUEEN);
+        Ray_Quiets<South>(list, n, s, occ, QUEEN);
+        Ray_Quiets<East>(list, n, s, occ, QUEEN);
+        Ray_Quiets<North_East>(list, n, s, occ, QUEEN);
+        Ray_Quiets<North_West>(list, n, s, occ, QUEEN);
+        Ray_Quiets<South_West>(list, n, s, occ, QUEEN);
+        Ray_Quiets<South_East>(list, n, s, occ, QUEEN);
     }
     // 5. Rooks: north, west, south, east.
     for (uint64_t set = own[ROOK]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
         const unsigned s = Bit_Scan_Forward(set);
-        Ray_Quiets<true, 8>(list, n, ray_north, s, occ, ROOK);
-        Ray_Quiets<false, 1>(list, n, ray_west, s, occ, ROOK);
-        Ray_Quiets<false, 8>(list, n, ray_south, s, occ, ROOK);
-        Ray_Quiets<true, 1>(list, n, ray_east, s, occ, ROOK);
+        Ray_Quiets<North>(list, n, s, occ, ROOK);
+        Ray_Quiets<West>(list, n, s, occ, ROOK);
+        Ray_Quiets<South>(list, n, s, occ, ROOK);
+        Ray_Quiets<East>(list, n, s, occ, ROOK);
     }
     // 6. Bishops: north-east, north-west, south-west, south-east.
     for (uint64_t set = own[BISHOP]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
         const unsigned s = Bit_Scan_Forward(set);
-        Ray_Quiets<true, 9>(list, n, ray_north_east, s, occ, BISHOP);
-        Ray_Quiets<true, 7>(list, n, ray_north_west, s, occ, BISHOP);
-        Ray_Quiets<false, 9>(list, n, ray_south_west, s, occ, BISHOP);
-        Ray_Quiets<false, 7>(list, n, ray_south_east, s, occ, BISHOP);
+        Ray_Quiets<North_East>(list, n, s, occ, BISHOP);
+        Ray_Quiets<North_West>(list, n, s, occ, BISHOP);
+        Ray_Quiets<South_West>(list, n, s, occ, BISHOP);
+        Ray_Quiets<South_East>(list, n, s, occ, BISHOP);
     }
     // 7. Knights.
     for (uint64_t set = own[KNIGHT]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {

@@ -1,16 +1,11 @@
-// Bit scans and the constant square-set tables of move generation, built at compile time.
+// The constant square-set tables of move generation, built at compile time.
 #pragma once
 #include <array>
 #include <cstdint>
 
-using Square_Table = std::array<uint64_t, 64>;
+#include "board/bits.h"
 
-inline unsigned Bit_Scan_Forward(uint64_t set) {
-    return static_cast<unsigned>(__builtin_ctzll(set));
-}
-inline unsigned Bit_Scan_Reverse(uint64_t set) {
-    return 63u - static_cast<unsigned>(__builtin_clzll(set));
-}
+using Square_Table = std::array<uint64_t, 64>;
 
 namespace table_build {
 constexpr bool On_Board(int file, int rank) {
@@ -84,6 +79,48 @@ inline constexpr Square_Table ray_north_east = table_build::Ray(1, 1);
 inline constexpr Square_Table ray_north_west = table_build::Ray(-1, 1);
 inline constexpr Square_Table ray_south_east = table_build::Ray(1, -1);
 inline constexpr Square_Table ray_south_west = table_build::Ray(-1, -1);
+
+// A direction: its ray table beside the step between the ray's squares, so that the two are
+// named together wherever a ray is walked. A ray holds at most seven squares.
+template <const Square_Table &Squares, int Step> struct Direction {
+    static constexpr const Square_Table &ray = Squares;
+    static constexpr int step = Step;
+    // The ray's squares lie above the start square, so its nearest square is its lowest.
+    static constexpr bool forward = Step > 0;
+};
+using North = Direction<ray_north, 8>;
+using South = Direction<ray_south, -8>;
+using East = Direction<ray_east, 1>;
+using West = Direction<ray_west, -1>;
+using North_East = Direction<ray_north_east, 9>;
+using North_West = Direction<ray_north_west, 7>;
+using South_East = Direction<ray_south_east, -7>;
+using South_West = Direction<ray_south_west, -9>;
+
+namespace table_build {
+// True when every ray of the table is its start square plus 1, 2, ... steps, up to the edge.
+template <typename D> constexpr bool Walks_By_Step() {
+    for (int s = 0; s < 64; ++s) {
+        uint64_t walked = 0;
+        for (int t = s + D::step, k = 1; k <= 7 && t >= 0 && t < 64; t += D::step, ++k) {
+            if ((D::ray[s] >> t & 1) == 0)
+                break;
+            walked |= 1ULL << t;
+        }
+        if (walked != D::ray[s])
+            return false;
+    }
+    return true;
+}
+} // namespace table_build
+static_assert(table_build::Walks_By_Step<North>() && table_build::Walks_By_Step<South>() &&
+                  table_build::Walks_By_Step<East>() && table_build::Walks_By_Step<West>() &&
+                  table_build::Walks_By_Step<North_East>() &&
+                  table_build::Walks_By_Step<North_West>() &&
+                  table_build::Walks_By_Step<South_East>() &&
+                  table_build::Walks_By_Step<South_West>(),
+              "a direction's step does not walk its ray");
+
 // The four rook rays and the four bishop rays of a square together.
 inline constexpr Square_Table rook_lines =
     table_build::Lines(ray_north, ray_west, ray_south, ray_east);
