@@ -17,6 +17,12 @@ template <typename Table> constexpr Table From_Top_Rank(const Table &rows) {
 // Opponent material at or below this puts a side's king and pawns on their endgame tables.
 constexpr uint16_t endgame_material = 1800;
 
+// The weights of the terms outside the square tables.
+constexpr int32_t shield_pawn = 20;   // each own pawn on a square in front of the king
+constexpr int32_t trapped_rook = 50;  // a rook shut in beside its uncastled king
+constexpr int32_t free_file = 10;     // each free file ahead of or beside a pawn
+constexpr int32_t doubled_pawns = 10; // each file holding two or more own pawns
+
 } // namespace
 
 // Every Black table but the bishop one is its White table seen from the other side, written
@@ -250,14 +256,14 @@ constexpr Square_Table black_shield_squares = Shield_Squares(-1);
 
 using King_Values = std::array<int16_t, 64>;
 
-// The middlegame king value with all of its shield squares empty, 20 for each looked at; each
-// own pawn on a shield square then gives its 20 back.
+// The middlegame king value with all of its shield squares empty, shield_pawn less for each
+// looked at; each own pawn on a shield square then gives its shield_pawn back.
 constexpr King_Values Unsheltered(const Square_Values &middlegame, int exempt_left,
                                   int exempt_right) {
     King_Values v{};
     for (int k = 0; k < 64; ++k) {
         const int looked_at = 3 - (k == exempt_left ? 1 : 0) - (k == exempt_right ? 1 : 0);
-        v[k] = static_cast<int16_t>(middlegame[k] - 20 * looked_at);
+        v[k] = static_cast<int16_t>(middlegame[k] - shield_pawn * looked_at);
     }
     return v;
 }
@@ -291,10 +297,10 @@ inline void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_materi
             score += white_king_endgame[k];
         } else {
             score += white_king_unsheltered[k] +
-                     20 * Pop_Count(bitboard.white_piece[PAWN] & white_shield_squares[k]);
+                     shield_pawn * Pop_Count(bitboard.white_piece[PAWN] & white_shield_squares[k]);
             // A rook shut in beside its king cannot join the game.
             if ((bitboard.white_piece[ROOK] & white_rook_traps[k]) != 0)
-                score -= 50;
+                score -= trapped_rook;
         }
     }
     if (bitboard.black_piece[KING] != 0) {
@@ -304,9 +310,9 @@ inline void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_materi
             score -= black_king_endgame[k];
         } else {
             score -= black_king_unsheltered[k] +
-                     20 * Pop_Count(bitboard.black_piece[PAWN] & black_shield_squares[k]);
+                     shield_pawn * Pop_Count(bitboard.black_piece[PAWN] & black_shield_squares[k]);
             if ((bitboard.black_piece[ROOK] & black_rook_traps[k]) != 0)
-                score += 50;
+                score += trapped_rook;
         }
     }
 }
@@ -376,7 +382,7 @@ inline int32_t Crowded_Files(uint64_t set) {
     const uint64_t white_free = white_pawns & ~white_blocked;
     const uint64_t white_right = white_free & ~file_h & ~(white_blocked >> 1);
     const uint64_t white_left = white_free & ~file_a & ~(white_blocked << 1);
-    score += 10 * (Pop_Count(white_free) + Pop_Count(white_right) + Pop_Count(white_left));
+    score += free_file * (Pop_Count(white_free) + Pop_Count(white_right) + Pop_Count(white_left));
     for (uint64_t set = (white_right & file_a) | (white_left & file_h) | (white_right & white_left);
          set != 0; set &= set - 1)
         score += white_passed_pawn[Bit_Scan_Forward(set)];
@@ -385,14 +391,14 @@ inline int32_t Crowded_Files(uint64_t set) {
     const uint64_t black_free = black_pawns & ~black_blocked;
     const uint64_t black_right = black_free & ~file_h & ~(black_blocked >> 1);
     const uint64_t black_left = black_free & ~file_a & ~(black_blocked << 1);
-    score -= 10 * (Pop_Count(black_free) + Pop_Count(black_right) + Pop_Count(black_left));
+    score -= free_file * (Pop_Count(black_free) + Pop_Count(black_right) + Pop_Count(black_left));
     for (uint64_t set = (black_right & file_a) | (black_left & file_h) | (black_right & black_left);
          set != 0; set &= set - 1)
         score -= black_passed_pawn[Bit_Scan_Forward(set)];
 
     // Once per file, however many pawns stand on it.
-    score -= 10 * Crowded_Files(white_pawns);
-    score += 10 * Crowded_Files(black_pawns);
+    score -= doubled_pawns * Crowded_Files(white_pawns);
+    score += doubled_pawns * Crowded_Files(black_pawns);
     return score;
 }
 

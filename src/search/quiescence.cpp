@@ -47,6 +47,12 @@ static void Poll() {
 
 namespace {
 
+// Delta pruning: when the stand-pat score lies this far on the wrong side of the bound, taking a
+// pawn (a knight or bishop, a rook) cannot bring it back, so those victims are not generated.
+constexpr int32_t pawn_delta = 160;
+constexpr int32_t minor_delta = 500;
+constexpr int32_t rook_delta = 700;
+
 // Capture-search nodes since the last horizon entry.
 uint32_t nodes_since_entry = 0;
 
@@ -100,10 +106,10 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
     bitboard.saved_opponent_piece = F::opp_all(bitboard);
     Move_List list;
     if constexpr (S == WHITE) {
-        if (stand < alpha - 160)
+        if (stand < alpha - pawn_delta)
             Delta_Prune_White(bitboard, stand, alpha);
     } else {
-        if (stand > beta + 160)
+        if (stand > beta + pawn_delta)
             Delta_Prune_Black(bitboard, stand, beta);
     }
     Generate_Captures<S>(list, bitboard);
@@ -179,22 +185,22 @@ inline int32_t Quiescence_Entry(Board_Position &bitboard, int32_t alpha, int32_t
 
 void Delta_Prune_White(Board_Position &bitboard, int32_t &stand, int32_t alpha) {
     uint64_t removed = bitboard.black_piece[PAWN];
-    if (stand < alpha - 500)
+    if (stand < alpha - minor_delta)
         removed |= bitboard.black_piece[KNIGHT] | bitboard.black_piece[BISHOP];
-    if (stand < alpha - 700)
+    if (stand < alpha - rook_delta)
         removed |= bitboard.black_piece[ROOK];
     bitboard.all_black_piece &= ~removed;
-    stand += 160;
+    stand += pawn_delta;
 }
 
 void Delta_Prune_Black(Board_Position &bitboard, int32_t &stand, int32_t beta) {
     uint64_t removed = bitboard.white_piece[PAWN];
-    if (stand > beta + 500)
+    if (stand > beta + minor_delta)
         removed |= bitboard.white_piece[KNIGHT] | bitboard.white_piece[BISHOP];
-    if (stand > beta + 700)
+    if (stand > beta + rook_delta)
         removed |= bitboard.white_piece[ROOK];
     bitboard.all_white_piece &= ~removed;
-    stand -= 160;
+    stand -= pawn_delta;
 }
 
 int32_t Quiescence_Entry_White(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
