@@ -41,3 +41,11 @@ cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DZANTOR_WINDOWS=ON -DZAN
   -DZANTOR_LTO=OFF
 cmake --build build-windows -j"$jobs" --target zantor-windows-tests
 ctest --test-dir build-windows -L windows --output-on-failure -j"$jobs"
+
+# Release: tools/release.sh builds every download into dist/ (the .deb, the static Linux
+# tarballs for x86-64 and ARM64, the Windows zips, SHA256SUMS), then the release tests check
+# each file as a user meets it (CTest label "release"; the .deb is unpacked, never installed).
+tools/release.sh
+cmake -S . -B build-release-tests -DCMAKE_BUILD_TYPE=Release -DZANTOR_RELEASE_TESTS=ON \
+  -DZANTOR_PGO=OFF -DZANTOR_LTO=OFF
+ctest --test-dir build-release-tests -L release --output-on-failure -j"$jobs"
