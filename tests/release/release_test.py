@@ -284,7 +284,8 @@ class Zips(unittest.TestCase):
                     self.assertEqual(files, {top + "/" + p + ".exe" for p in PROGRAMS} |
                                      {top + "/README.txt"})
                     readme = archive.read(top + "/README.txt")
-                self.assertNotRegex(readme, rb"(^|[^\r])\n", "a line without a carriage return")
+                self.assertIsNone(re.search(rb"(^|[^\r])\n", readme),
+                                  "README.txt has a line end without a carriage return")
                 self.assertEqual(readme.replace(b"\r\n", b"\n"),
                                  read_file(os.path.join(SOURCE, "README.md")))
 
