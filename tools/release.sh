@@ -60,13 +60,15 @@ make_tarball() {
 }
 
 # Static Linux programs run on any distribution of their processor family. x86-64 is built for
-# the baseline instruction set (every 64-bit x86 processor), not for this machine's.
+# the baseline instruction set (every 64-bit x86 processor), not for this machine's. Linked
+# stripped (-s): the linker then takes the build ID from the programs' code alone, not from the
+# link-time optimiser's temporary names, which differ from one build to the next.
 build linux-x86-64 -DZANTOR_NATIVE=OFF -DCMAKE_CXX_FLAGS=-march=x86-64 \
-  -DCMAKE_EXE_LINKER_FLAGS=-static
+  -DCMAKE_EXE_LINKER_FLAGS="-static -s"
 # Beside it, a build for x86-64-v3 processors (AVX2, BMI2; Intel Haswell, AMD Zen and newer):
 # its bench runs in about 0.87 of the baseline build's time.
 build linux-x86-64-v3 -DZANTOR_NATIVE=OFF -DCMAKE_CXX_FLAGS=-march=x86-64-v3 \
-  -DCMAKE_EXE_LINKER_FLAGS=-static
+  -DCMAKE_EXE_LINKER_FLAGS="-static -s"
 build linux-arm64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake"
 for target in linux-x86-64:strip linux-x86-64-v3:strip linux-arm64:aarch64-linux-gnu-strip; do
   name=${target%%:*}
@@ -96,7 +98,7 @@ done
 deb_flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 deb_cxxflags="$(deb_flags CPPFLAGS) $(deb_flags CXXFLAGS | sed 's/-g //; s/-O2 //')"
 build deb -DZANTOR_NATIVE=OFF -DCMAKE_CXX_FLAGS="-march=x86-64 $deb_cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(deb_flags LDFLAGS)"
+  -DCMAKE_EXE_LINKER_FLAGS="$(deb_flags LDFLAGS) -s"
 echo "== packaging zantor_${version}_amd64.deb"
 maintainer='Zantor maintainers <maintainers@users.noreply.c-seed-334f4944.example>'
 package=$work/deb-package
@@ -118,7 +120,12 @@ chmod 0644 "$docs/changelog.gz" "$package/usr/share/man/man6/zantor.6.gz"
 # dpkg-shlibdeps computes Depends from the libraries the programs load; it wants a debian/control.
 mkdir -p "$work/shlibdeps/debian"
 printf 'Source: zantor\n\nPackage: zantor\nArchitecture: amd64\n' >"$work/shlibdeps/debian/control"
-depends=$(cd "$work/shlibdeps" && dpkg-shlibdeps -O "$package"/usr/games/* | sed -n 's/^shlibs:Depends=//p')
+depends=$(cd "$work/shlibdeps" && dpkg-shlibdeps -O "$package"/usr/games/* |
+  sed -n 's/^shlibs:Depends=//p')
+if [ -z "$depends" ]; then
+  echo "release.sh: dpkg-shlibdeps found no libraries for the .deb's programs" >&2
+  exit 1
+fi
 cat >"$package/DEBIAN/control" <<CONTROL
 Package: zantor
 Version: $version
