@@ -246,9 +246,9 @@ class Tarballs(unittest.TestCase, EngineChecks):
 
     def test_engine_answers_uci(self):
         for name, _machine, runner in TARBALLS:
-            if name.endswith("-v3") and not has_v3_processor():
-                continue
             with self.subTest(tarball=name):
+                if name.endswith("-v3") and not has_v3_processor():
+                    self.skipTest("this processor cannot run x86-64-v3 programs")
                 self.check_engine_answers(runner, os.path.join(self.folder(name), "zantor"))
 
     def test_x86_64_v3_bench_signature(self):
