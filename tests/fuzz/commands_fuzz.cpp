@@ -1,7 +1,9 @@
 // libFuzzer target: the input is a sequence of command lines for the dispatcher, as a GUI
-// would send them. Searches are kept short by appending a depth limit to every go command, so
-// that the go parser still sees the fuzzed limits but each input ends quickly.
+// would send them. Searches are kept short by appending a depth limit and a move time to every
+// go command, so that the go parser still sees the fuzzed limits but each input ends quickly;
+// a watchdog ends the searches those limits cannot bound.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +19,10 @@ Board_Position record;
 constexpr int MAX_SEARCHES = 8;
 constexpr int MAX_RESIZES = 4;
 
+// A search the move time does not end is stopped after this long; with MAX_SEARCHES of them an
+// input still ends well inside the fuzz run's -timeout=10 (seconds).
+constexpr std::chrono::milliseconds SEARCH_BOUND{750};
+
 // Rewrites a line so that it cannot end the process or run for long; false to drop it.
 bool Tame(std::string &line, int &searches, int &resizes) {
     // "quit" ends the process by design.
@@ -25,8 +31,10 @@ bool Tame(std::string &line, int &searches, int &resizes) {
     if (line.compare(0, 2, "go") == 0) {
         if (++searches > MAX_SEARCHES)
             return false;
-        // A keyword left waiting for its value takes the "0"; the last depth wins, and the
-        // move time bounds a search that explodes anyway (unless "infinite" came first).
+        // A keyword left waiting for its value takes the "0" and the last depth wins. The move
+        // time bounds a search whose capture tree explodes in a crowded position, unless the
+        // line says "infinite" anywhere: that lifts every time limit, and only the depth and
+        // the watchdog (SEARCH_BOUND) are left to end the search.
         line.resize(std::min(line.size(), LINE_BUFFER_SIZE - 32));
         line += " 0 depth 2 movetime 500";
         return true;
@@ -77,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!Tame(line, searches, resizes))
             continue;
         std::memcpy(line_buffer, line.c_str(), line.size() + 1);
-        Uci_Dispatch(record);
+        fuzz::With_Stop_After(SEARCH_BOUND, [] { Uci_Dispatch(record); });
         fuzz::Check_No_Diagnostics(fuzz::Take_Output());
     }
     return 0;
