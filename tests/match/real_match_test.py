@@ -160,8 +160,9 @@ if __name__ == "__main__":
     if len(sys.argv) > 3:
         outer = int(sys.argv[3])
         if worst_case_seconds(sys.argv[2]) >= outer:
-            sys.exit("the %s case may take up to %d s, which CTest's %d s does not leave room for: raise the test's "
-                     "TIMEOUT" % (sys.argv[2], worst_case_seconds(sys.argv[2]), outer))
+            sys.exit("the %s case may take up to %d s, which CTest's %d s does not leave room "
+                     "for: raise the test's TIMEOUT"
+                     % (sys.argv[2], worst_case_seconds(sys.argv[2]), outer))
     case = {"short": ShortMatch, "faults": FaultsAreCounted}[sys.argv[2]]
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(case)
     sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
