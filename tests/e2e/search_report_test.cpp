@@ -209,19 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Exact_Case> &info) { return info.param.name; });
 
 // The mating move's root line says "mate 1", and the iteration that found it is the last one.
-int Legal_Move_Count(const std::string &fen) {
-    Board_Position p = board_test::From_Fen(fen);
-    const Move_List list = board_test::Generate(p);
-    int legal = 0;
-    for (int i = 0; i < list.move_count; ++i) {
-        Board_Position next = p;
-        Undo_Record undo;
-        board_test::Make(next, list, i, undo);
-        legal += board_test::Mover_In_Check(next) ? 0 : 1;
-    }
-    return legal;
-}
-
 TEST(Exact_Report, MateInOneIsWrittenAsMateOne) {
     const std::string mate_in_one = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
     const Search_Run run = Run_Searches("position fen " + mate_in_one + "\ngo depth 5\n");
@@ -238,9 +225,11 @@ TEST(Exact_Report, MateInOneIsWrittenAsMateOne) {
               "info  depth 1 seldepth 1 score mate 1 nodes " + m[1].str() + " pv d1d8 ");
     // Every root move is made once and no reply is searched: the total is the legal moves.
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "info  nps * depth 1 seldepth 1 score mate 1 nodes " +
-                                           std::to_string(Legal_Move_Count(mate_in_one)) +
-                                           " pv d1d8 ");
+    EXPECT_EQ(
+        lines[lines.size() - 2],
+        "info  nps * depth 1 seldepth 1 score mate 1 nodes " +
+            std::to_string(board_test::Legal_Moves(board_test::From_Fen(mate_in_one)).size()) +
+            " pv d1d8 ");
     EXPECT_EQ(lines.back(), "bestmove d1d8");
 }
 

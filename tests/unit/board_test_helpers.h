@@ -76,6 +76,20 @@ inline bool Mover_In_Check(const Board_Position &p) {
     return p.colour_move == 0 ? White_King_Attacked(p) != 0 : Black_King_Attacked(p) != 0;
 }
 
+// The legal moves of a position as text, in generation order.
+inline std::vector<std::string> Legal_Moves(const Board_Position &p) {
+    const Move_List list = Generate(p);
+    std::vector<std::string> legal;
+    for (int i = 0; i < list.move_count; ++i) {
+        Board_Position next = p;
+        Undo_Record undo;
+        Make(next, list, i, undo);
+        if (!Mover_In_Check(next))
+            legal.push_back(Text(list.moves[i]));
+    }
+    return legal;
+}
+
 // The castling rights as FEN writes them.
 inline std::string Rights(const Board_Position &p) {
     std::string r;

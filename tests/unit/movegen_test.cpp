@@ -677,16 +677,8 @@ TEST(MoveListStorage, CrowdedBoardsNeverOverflow) {
 
 // The largest known number of legal moves still fits whole.
 TEST(MoveListStorage, TwoHundredEighteenLegalMoves) {
-    Board_Position p = From_Fen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
-    const Move_List list = Generate(p);
-    int legal = 0;
-    for (int i = 0; i < list.move_count; ++i) {
-        Undo_Record undo;
-        Make(p, list, i, undo);
-        legal += Mover_In_Check(p) ? 0 : 1;
-        Unmake(p, undo, list, i);
-    }
-    EXPECT_EQ(legal, 218);
+    const Board_Position p = From_Fen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
+    EXPECT_EQ(Legal_Moves(p).size(), 218u);
 }
 
 } // namespace
