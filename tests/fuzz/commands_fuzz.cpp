@@ -85,7 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!Tame(line, searches, resizes))
             continue;
         std::memcpy(line_buffer, line.c_str(), line.size() + 1);
-        fuzz::With_Stop_After(SEARCH_BOUND, [] { Uci_Dispatch(record); });
+        // Only a search can run long; a thread for every other line would slow the fuzzing.
+        if (line.compare(0, 2, "go") == 0)
+            fuzz::With_Stop_After(SEARCH_BOUND, [] { Uci_Dispatch(record); });
+        else
+            Uci_Dispatch(record);
         fuzz::Check_No_Diagnostics(fuzz::Take_Output());
     }
     return 0;

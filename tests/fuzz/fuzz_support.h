@@ -28,7 +28,8 @@ inline int input_read_end = -1;
 inline int input_write_end = -1;
 
 // Once per process: standard output into a memory file, standard input replaced by an empty
-// pipe whose writing end stays open (so the poll sees neither a line nor the end of input),
+// pipe whose writing end stays open (so the poll sees no end of input, and a line only when
+// the watchdog writes one),
 // then the engine set up as after "uci".
 inline void Set_Up_Engine() {
     captured_fd = memfd_create("zantor-fuzz-stdout", 0);
