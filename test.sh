@@ -44,8 +44,11 @@ ctest --test-dir build-windows -L windows --output-on-failure -j"$jobs"
 
 # Release: tools/release.sh builds every download into dist/ (the .deb, the static Linux
 # tarballs for x86-64 and ARM64, the Windows zips, SHA256SUMS), then the release tests check
-# each file as a user meets it (CTest label "release"; the .deb is unpacked, never installed).
+# each file as a user meets it (CTest label "release"; the .deb is unpacked, never installed):
+# the zips' programs must be the ones the Windows step above checked, and the ARM64 tarball's
+# go through the protocol suite under qemu-user (label "arm64").
 tools/release.sh
 cmake -S . -B build-release-tests -DCMAKE_BUILD_TYPE=Release -DZANTOR_RELEASE_TESTS=ON \
-  -DZANTOR_PGO=OFF -DZANTOR_LTO=OFF
-ctest --test-dir build-release-tests -L release --output-on-failure -j"$jobs"
+  -DZANTOR_WINDOWS_BUILD="$PWD/build-windows" -DZANTOR_PGO=OFF -DZANTOR_LTO=OFF
+cmake --build build-release-tests -j"$jobs" --target zantor-protocol-tests
+ctest --test-dir build-release-tests -L 'release|arm64' --output-on-failure -j"$jobs"

@@ -8,6 +8,8 @@ qemu-aarch64. Run by CTest (label "release") with the environment:
   ZANTOR_DIST      the release folder
   ZANTOR_UNPACKED  where tests/release/unpack.cmake unpacked it
   ZANTOR_VERSION   the CMake project's version
+  ZANTOR_WINDOWS_BUILD  a build folder configured with -DZANTOR_WINDOWS=ON whose Windows suite
+                   has run (optional: without it the zips are not matched with those programs)
 Arguments select test classes or methods as for unittest (e.g. Debian, Tarballs.test_contents).
 """
 
@@ -25,6 +27,7 @@ SOURCE = os.environ.get("ZANTOR_SOURCE", "")
 DIST = os.environ.get("ZANTOR_DIST", "")
 UNPACKED = os.environ.get("ZANTOR_UNPACKED", "")
 VERSION = os.environ.get("ZANTOR_VERSION", "")
+WINDOWS_BUILD = os.environ.get("ZANTOR_WINDOWS_BUILD", "")
 
 PROGRAMS = ["zantor", "zantor-perft", "zantor-bench"]
 BENCH_SIGNATURE = 6492845
@@ -50,12 +53,27 @@ TARBALLS = [
 ]
 # What the v3 programs need of the processor that runs them (names as in /proc/cpuinfo).
 V3_FLAGS = {"avx2", "bmi1", "bmi2", "fma", "movbe", "popcnt"}
-# Windows zips: the name after zantor-VERSION-, and the PE header's machine field.
+# Windows zips: the name after zantor-VERSION-, the PE header's machine field, and the MinGW-w64
+# target whose programs the Windows suite builds in the folder windows-<target cpu>.
 ZIPS = [
-    ("windows-x86-64", 0x8664),
-    ("windows-x86", 0x014C),
+    ("windows-x86-64", 0x8664, "x86_64"),
+    ("windows-x86", 0x014C, "i686"),
 ]
 PE_CONSOLE_SUBSYSTEM = 3
+
+
+def pe_header(image):
+    """The offset of a Windows program's PE signature."""
+    return struct.unpack_from("<I", image, 0x3C)[0]
+
+
+def without_link_stamp(image):
+    """The program with its link time and checksum zeroed: the only bytes two links differ in."""
+    pe = pe_header(image)
+    image = bytearray(image)
+    image[pe + 8:pe + 12] = bytes(4)
+    image[pe + 24 + 64:pe + 24 + 68] = bytes(4)
+    return bytes(image)
 
 
 def read_file(path):
@@ -276,7 +294,7 @@ class Tarballs(unittest.TestCase, EngineChecks):
 
 class Zips(unittest.TestCase):
     def test_contents(self):
-        for name, _machine in ZIPS:
+        for name, _machine, _cpu in ZIPS:
             with self.subTest(zip=name):
                 top = folder_of(name)
                 with zipfile.ZipFile(os.path.join(DIST, top + ".zip")) as archive:
@@ -290,17 +308,35 @@ class Zips(unittest.TestCase):
                                  read_file(os.path.join(SOURCE, "README.md")))
 
     def test_programs_are_console_programs_of_their_width(self):
-        for name, machine in ZIPS:
+        for name, machine, _cpu in ZIPS:
             for program in PROGRAMS:
                 with self.subTest(zip=name, program=program):
                     image = read_file(os.path.join(UNPACKED, folder_of(name), program + ".exe"))
                     self.assertEqual(image[:2], b"MZ")
-                    pe = struct.unpack_from("<I", image, 0x3C)[0]
+                    pe = pe_header(image)
                     self.assertEqual(image[pe:pe + 4], b"PE\0\0")
                     self.assertEqual(struct.unpack_from("<H", image, pe + 4)[0], machine)
                     # The subsystem sits 68 bytes into the optional header for both widths.
                     self.assertEqual(struct.unpack_from("<H", image, pe + 24 + 68)[0],
                                      PE_CONSOLE_SUBSYSTEM)
+
+    def test_programs_are_the_ones_the_windows_suite_checked(self):
+        # The zips' programs are built apart from the Windows suite's; byte for byte (after the
+        # same stripping, link stamps aside) they must be the programs that suite ran and checked.
+        if not WINDOWS_BUILD:
+            self.skipTest("no ZANTOR_WINDOWS_BUILD folder given")
+        for name, _machine, cpu in ZIPS:
+            for program in PROGRAMS:
+                with self.subTest(zip=name, program=program):
+                    checked = os.path.join(WINDOWS_BUILD, "windows-" + cpu, program + ".exe")
+                    stripped = os.path.join(UNPACKED, "%s-%s.exe" % (cpu, program))
+                    result = run(["%s-w64-mingw32-strip" % cpu, "--remove-section=.comment",
+                                  "-o", stripped, checked])
+                    self.assertEqual(result.returncode, 0, result.stderr.decode())
+                    zipped = os.path.join(UNPACKED, folder_of(name), program + ".exe")
+                    self.assertTrue(without_link_stamp(read_file(stripped)) ==
+                                    without_link_stamp(read_file(zipped)),
+                                    "%s differs from %s" % (zipped, checked))
 
 
 class Checksums(unittest.TestCase):
@@ -311,7 +347,7 @@ class Checksums(unittest.TestCase):
         self.assertEqual(sorted(listed), sorted(present))
         expected = {"zantor_%s_amd64.deb" % VERSION}
         expected |= {folder_of(name) + ".tar.gz" for name, _m, _r in TARBALLS}
-        expected |= {folder_of(name) + ".zip" for name, _m in ZIPS}
+        expected |= {folder_of(name) + ".zip" for name, _m, _c in ZIPS}
         self.assertTrue(expected <= present, sorted(expected - present))
         # The npm tarball of web/ is named by npm from the package's own name and version.
         extra = sorted(present - expected)
