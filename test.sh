@@ -34,9 +34,10 @@ for target in commands position_search; do
 done
 
 # Windows: the engine and its tools cross-built with MinGW-w64, 64-bit and 32-bit, and the
-# 64-bit programs run under Wine through a relay that gives zantor.exe a real Windows pipe
-# (CTest label "windows"). A build folder of its own, so the suites above do not run twice; its
-# Linux engine only gives the transcripts to compare with, so it skips the slow optimisations.
+# protocol suite run against the 64-bit programs under Wine, zantor.exe behind a relay that
+# gives it a real Windows pipe (CTest label "windows"). A build folder of its own, so the suites
+# above do not run twice; its Linux engine only gives the transcripts to compare with, so it
+# skips the slow optimisations.
 cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DZANTOR_WINDOWS=ON -DZANTOR_PGO=OFF \
   -DZANTOR_LTO=OFF
 cmake --build build-windows -j"$jobs" --target zantor-windows-tests
