@@ -148,8 +148,48 @@ test('a bad FEN and a bad PGN give a message and leave the game and the engine w
   assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
 });
 
-test('the page reported no error; the board is saved as a screenshot', async () => {
+test('the board is saved as a screenshot', async () => {
   const screenshot = process.env.ZANTOR_SCREENSHOT || path.resolve('zantor-page.png');
   await page.screenshot({ path: screenshot });
+});
+
+test('a promotion offers the choice and plays the piece chosen', async () => {
+  await page.$eval('#fen', (element) => (element.value = '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1'));
+  await page.click('#load-fen');
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move' &&
+    document.getElementById('fen').value === '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1', WAIT);
+  await clickSquare('b7');
+  await clickSquare('b8');
+  // An under-promotion, so that a dialog that always queens is caught.
+  await page.waitForSelector('rect.promotion-dialog-button[data-piece="wn"]', WAIT);
+  const box = await (await page.$('rect.promotion-dialog-button[data-piece="wn"]')).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready', WAIT);
+  const [promotion, reply] = await plies();
+  assert.equal(promotion, 'b8=N');
+  const game = new Chess('8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1');
+  game.move('b8=N');
+  assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
+  await waitForBoard(game.fen());
+});
+
+test('a pasted game is reviewed: every position gets a score on the graph', async () => {
+  const pgn = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6';
+  await page.$eval('#pgn', (element, text) => (element.value = text), pgn);
+  await page.click('#load-pgn');
+  await page.waitForFunction(() => document.querySelectorAll('#moves [data-ply]').length === 8, WAIT);
+  assert.equal(await page.$eval('#graph', (svg) => svg.dataset.points), '0');
+  await page.$eval('#review-depth', (input) => (input.value = '2'));
+  await page.click('#review');
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Review done'), WAIT);
+  assert.equal(await page.$eval('#graph', (svg) => svg.dataset.points), '9');
+  assert.equal(await page.$eval('#review-progress', (bar) => bar.hidden), true);
+  // A click on the graph's left edge jumps to the start.
+  const graph = await (await page.$('#graph')).boundingBox();
+  await page.mouse.click(graph.x + 1, graph.y + graph.height / 2);
+  await page.waitForFunction(() => document.getElementById('fen').value.startsWith('rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w'), WAIT);
+});
+
+test('the page reported no error in its console', () => {
   assert.deepEqual(problems, []);
 });
