@@ -152,10 +152,12 @@ const board = new Chessboard($('board'), {
   extensions: [{ class: Markers, props: { autoMarkers: MARKER_TYPE.square } }, { class: PromotionDialog }],
 });
 
+// In play, the human moves on their turn, or anywhere back in the game to start a new line; in
+// analysis, either side; during a review, nobody.
 function humanMayMove() {
-  if (game.cursor !== game.moves.length && mode === 'play') return true; // trying a line from the past
-  const chess = positionAt(game.cursor);
-  return mode !== 'play' || chess.turn() === game.human;
+  if (mode === 'review') return false;
+  if (mode === 'analyse' || game.cursor !== game.moves.length) return true;
+  return positionAt(game.cursor).turn() === game.human;
 }
 
 function onBoardInput(event) {
