@@ -91,4 +91,11 @@ for (const [from, to] of copies) {
   fs.mkdirSync(path.dirname(path.join(www, to)), { recursive: true });
   fs.copyFileSync(path.join(web, from), path.join(www, to));
 }
+// The bundle carries code of cm-chessboard (MIT) and chess.js (BSD-2-Clause): their notices go
+// with it.
+const notices = ['cm-chessboard', 'chess.js'].map((name) => {
+  const license = fs.readFileSync(path.join(web, 'node_modules', name, 'LICENSE'), 'utf8');
+  return `${name}\n${'='.repeat(name.length)}\n\n${license.trim()}\n`;
+});
+fs.writeFileSync(path.join(www, 'THIRD-PARTY-LICENSES.txt'), notices.join('\n'));
 console.log(`Built ${programs.map((p) => `dist/${p}.cjs`).join(', ')} and the page in www/`);
