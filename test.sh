@@ -42,3 +42,12 @@ cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DZANTOR_WINDOWS=ON -DZAN
   -DZANTOR_LTO=OFF
 cmake --build build-windows -j"$jobs" --target zantor-windows-tests
 ctest --test-dir build-windows -L windows --output-on-failure -j"$jobs"
+
+# WebAssembly and Node.js: the npm package in web/ built with Emscripten, then its console
+# programs through the protocol suite, its module API, its tarball installed into an empty folder,
+# its page server and the page in headless Chromium (CTest label "web"). A build folder of its
+# own; its Linux engine only gives the transcripts to compare with, so it skips the slow
+# optimisations.
+cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DZANTOR_WEB=ON -DZANTOR_PGO=OFF -DZANTOR_LTO=OFF
+cmake --build build-web -j"$jobs" --target zantor-protocol-tests zantor-web
+ctest --test-dir build-web -L web --output-on-failure -j"$jobs"
