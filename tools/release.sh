@@ -7,10 +7,11 @@
 #   zantor-VERSION-linux-arm64.tar.gz        static 64-bit ARM programs, plain ARMv8-A
 #   zantor-VERSION-windows-x86-64.zip        64-bit Windows programs
 #   zantor-VERSION-windows-x86.zip           32-bit Windows programs
-#   zantor-web-VERSION.tgz (or as named)     npm package of web/, when web/package.json exists
+#   zantor-VERSION.tgz                       npm package of web/, when web/package.json exists
 #   SHA256SUMS                               checksums of all of the above
 # The version is the CMake project's. Needs: cmake, a host C++ compiler, g++-aarch64-linux-gnu,
-# g++-mingw-w64-x86-64, g++-mingw-w64-i686, dpkg-dev, zip; npm for the web package.
+# g++-mingw-w64-x86-64, g++-mingw-w64-i686, dpkg-dev, zip; Emscripten, Node.js and npm for the
+# web package.
 set -euo pipefail
 umask 022
 cd "$(dirname "$0")/.."
@@ -149,9 +150,16 @@ CONTROL
 chmod 0644 "$package/DEBIAN/control" "$package/DEBIAN/md5sums"
 dpkg-deb --root-owner-group -Zxz --build "$package" "$dist/zantor_${version}_amd64.deb" >/dev/null
 
-# The web package, built by npm's own pack (which runs the package's prepack script, if any).
+# The npm package of web/ (WebAssembly), built by its own build script with the WebAssembly
+# build folder under build-release/, then packed by npm. Its version must be the release's.
 if [ -f web/package.json ]; then
-  echo "== packing web/"
+  echo "== building and packing web/"
+  web_version=$(node -p 'require("./web/package.json").version')
+  if [ "$web_version" != "$version" ]; then
+    echo "release.sh: web/package.json has version $web_version, CMakeLists.txt $version" >&2
+    exit 1
+  fi
+  ZANTOR_WASM_BUILD_DIR=$work/wasm ZANTOR_JOBS=$jobs npm --prefix web run build >/dev/null
   (cd web && npm pack --pack-destination "$dist" >/dev/null)
 fi
 

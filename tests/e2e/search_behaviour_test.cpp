@@ -13,17 +13,6 @@ namespace {
 
 using namespace search_test;
 
-// The last iteration line must be well formed and its line's first move must be the answer.
-void Expect_Answer_Follows_Last_Iteration(const std::string &output) {
-    const std::vector<Iteration> iterations = Iterations(output);
-    ASSERT_FALSE(iterations.empty());
-    for (const Iteration &it : iterations)
-        ASSERT_GT(it.depth, 0) << "an iteration line out of format";
-    ASSERT_FALSE(iterations.back().pv.empty());
-    EXPECT_EQ(Bestmove(output), iterations.back().pv[0]);
-    EXPECT_EQ(output.find("ERROR"), std::string::npos);
-}
-
 // --- Mates ------------------------------------------------------------------------------------
 
 struct Mate_Case {

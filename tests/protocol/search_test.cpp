@@ -19,17 +19,6 @@ using namespace search_test;
 
 const char *const middlegame = "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9";
 
-// The last iteration line must be well formed and its line's first move must be the answer.
-void Expect_Answer_Follows_Last_Iteration(const std::string &output) {
-    const std::vector<Iteration> iterations = Iterations(output);
-    ASSERT_FALSE(iterations.empty());
-    for (const Iteration &it : iterations)
-        ASSERT_GT(it.depth, 0) << "an iteration line out of format";
-    ASSERT_FALSE(iterations.back().pv.empty());
-    EXPECT_EQ(Bestmove(output), iterations.back().pv[0]);
-    EXPECT_EQ(output.find("ERROR"), std::string::npos);
-}
-
 // --- Transcripts: the native build's bytes --------------------------------------------------
 
 // One step is sent whole; a step that holds a go is answered before the next step is sent, so

@@ -348,14 +348,9 @@ class Checksums(unittest.TestCase):
         expected = {"zantor_%s_amd64.deb" % VERSION}
         expected |= {folder_of(name) + ".tar.gz" for name, _m, _r in TARBALLS}
         expected |= {folder_of(name) + ".zip" for name, _m, _c in ZIPS}
-        self.assertTrue(expected <= present, sorted(expected - present))
-        # The npm tarball of web/ is named by npm from the package's own name and version.
-        extra = sorted(present - expected)
         if os.path.exists(os.path.join(SOURCE, "web", "package.json")):
-            self.assertEqual(len(extra), 1, extra)
-            self.assertTrue(extra[0].endswith(".tgz"), extra)
-        else:
-            self.assertEqual(extra, [])
+            expected.add("zantor-%s.tgz" % VERSION)
+        self.assertEqual(sorted(present), sorted(expected))
 
     def test_sums_verify(self):
         result = subprocess.run(["sha256sum", "--check", "--strict", "SHA256SUMS"], cwd=DIST,
