@@ -34,9 +34,30 @@ for target in commands position_search; do
 done
 
 # Windows: the engine and its tools cross-built with MinGW-w64, 64-bit and 32-bit, and the
-# 64-bit programs run under Wine through a relay that gives zantor.exe a real Windows pipe
-# (CTest label "windows"). A build folder of its own, so the suites above do not run twice; its
-# Linux engine only gives the transcripts to compare with, so it skips the slow optimisations.
+# protocol suite run against the 64-bit programs under Wine, zantor.exe behind a relay that
+# gives it a real Windows pipe (CTest label "windows"). A build folder of its own, so the suites
+# above do not run twice; its Linux engine only gives the transcripts to compare with, so it
+# skips the slow optimisations.
 cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DZANTOR_WINDOWS=ON -DZANTOR_LTO=OFF
 cmake --build build-windows -j"$jobs" --target zantor-windows-tests
 ctest --test-dir build-windows -L windows --output-on-failure -j"$jobs"
+
+# WebAssembly and Node.js: the npm package in web/ built with Emscripten, then its console
+# programs through the protocol suite, its module API, its tarball installed into an empty folder,
+# its page server and the page in headless Chromium (CTest label "web"). A build folder of its
+# own; its Linux engine only gives the transcripts to compare with, so it skips the slow
+# optimisations.
+cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DZANTOR_WEB=ON -DZANTOR_LTO=OFF
+cmake --build build-web -j"$jobs" --target zantor-protocol-tests zantor-web
+ctest --test-dir build-web -L web --output-on-failure -j"$jobs"
+
+# Release: tools/release.sh builds every download into dist/ (the .deb, the static Linux
+# tarballs for x86-64 and ARM64, the Windows zips, SHA256SUMS), then the release tests check
+# each file as a user meets it (CTest label "release"; the .deb is unpacked, never installed):
+# the zips' programs must be the ones the Windows step above checked, and the ARM64 tarball's
+# go through the protocol suite under qemu-user (label "arm64").
+tools/release.sh
+cmake -S . -B build-release-tests -DCMAKE_BUILD_TYPE=Release -DZANTOR_RELEASE_TESTS=ON \
+  -DZANTOR_WINDOWS_BUILD="$PWD/build-windows" -DZANTOR_LTO=OFF
+cmake --build build-release-tests -j"$jobs" --target zantor-protocol-tests
+ctest --test-dir build-release-tests -L 'release|arm64' --output-on-failure -j"$jobs"

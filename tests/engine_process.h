@@ -38,6 +38,11 @@ struct Engine_Session {
     ~Engine_Session();
 };
 
+// Runs command[0] with the rest as its arguments, sends input, closes the input and collects
+// the output and exit status; kills it after timeout_seconds.
+Engine_Run Run_Program(const std::vector<std::string> &command, const std::string &input,
+                       double timeout_seconds);
+
 // Runs a shell command and returns what it wrote to standard output; status gets the raw wait
 // status of pclose (-1 when the command could not be started).
 std::string Command_Output(const std::string &command, int &status);

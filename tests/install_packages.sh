@@ -33,6 +33,21 @@ have_command xauth || without_recommends+=(xauth)
 have_command x86_64-w64-mingw32-g++ || without_recommends+=(g++-mingw-w64-x86-64)
 have_command i686-w64-mingw32-g++ || without_recommends+=(g++-mingw-w64-i686)
 have_glob '/usr/lib/wine/wine64' || have_command wine64 || without_recommends+=(wine64)
+# The WebAssembly build and its tests: Emscripten, Node.js with npm, and Chromium (with fonts, so
+# that the page's screenshot shows its text) for the page.
+have_command emcc || without_recommends+=(emscripten)
+have_command node || without_recommends+=(nodejs)
+have_command npm || without_recommends+=(npm)
+have_command chromium || without_recommends+=(chromium)
+[ -d /usr/share/fonts/truetype/dejavu ] || without_recommends+=(fonts-dejavu-core)
+# The release (tools/release.sh) and its tests: the ARM64 cross compiler, qemu-user for the
+# ARM64 programs and an emulated old x86-64 processor, the Debian packaging tools, lintian, man.
+have_command aarch64-linux-gnu-g++ || without_recommends+=(g++-aarch64-linux-gnu)
+have_command qemu-aarch64 && have_command qemu-x86_64 || without_recommends+=(qemu-user)
+have_command dpkg-shlibdeps || without_recommends+=(dpkg-dev)
+have_command lintian || without_recommends+=(lintian)
+have_command man || without_recommends+=(man-db)
+have_command zip || without_recommends+=(zip)
 
 if [ ${#with_recommends[@]} -eq 0 ] && [ ${#without_recommends[@]} -eq 0 ]; then
   exit 0

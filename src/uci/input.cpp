@@ -1,5 +1,7 @@
 #include "uci/input.h"
 
+#include <cstring>
+
 #include "uci/input_source.h"
 
 // Our own read-ahead: standard input is read in blocks, so the probe must look here first.
@@ -14,17 +16,23 @@ void Input_Use_Descriptor(int fd) {
     input_ended = false;
 }
 
-// Refills the read-ahead; false at end of input (or a read error, treated alike).
-static bool Fill_Pending() {
+// Keeps what is unread at the front and reads more behind it; false at end of input (or a read
+// error, treated alike). Reads only when there is room.
+static bool Read_More() {
     if (input_ended)
         return false;
-    const size_t got = Input_Source_Read(pending, sizeof pending);
+    const size_t unread = pending_end - pending_start;
+    std::memmove(pending, pending + pending_start, unread);
+    pending_start = 0;
+    pending_end = unread;
+    if (pending_end == sizeof pending)
+        return true;
+    const size_t got = Input_Source_Read(pending + pending_end, sizeof pending - pending_end);
     if (got == 0) {
         input_ended = true;
         return false;
     }
-    pending_start = 0;
-    pending_end = got;
+    pending_end += got;
     return true;
 }
 
@@ -32,7 +40,7 @@ Line_Status Read_Line(char *buffer) {
     size_t length = 0;
     bool too_long = false;
     for (;;) {
-        if (pending_start == pending_end && !Fill_Pending()) {
+        if (pending_start == pending_end && !Read_More()) {
             // A last line without its newline still counts as a line.
             if (length == 0 && !too_long)
                 return LINE_END_OF_INPUT;
@@ -56,8 +64,18 @@ Line_Status Read_Line(char *buffer) {
     return too_long ? LINE_TOO_LONG : LINE_READ;
 }
 
+// A whole line counts as waiting, and so does the end of input; the first part of a line does
+// not, since reading it would wait for the rest. What the source holds is taken into the
+// read-ahead first: the source's probe promises that this read does not wait.
 int Input_Available() {
-    if (pending_start != pending_end || input_ended)
-        return 1;
-    return Input_Source_Probe();
+    for (;;) {
+        const size_t unread = pending_end - pending_start;
+        if (input_ended || unread == sizeof pending ||
+            std::memchr(pending + pending_start, '\n', unread) != nullptr)
+            return 1;
+        if (!Input_Source_Probe())
+            return 0;
+        if (!Read_More())
+            return 1;
+    }
 }

@@ -12,8 +12,9 @@ constexpr size_t LINE_BUFFER_SIZE = 65536;
 // (the buffer then holds an empty string).
 Line_Status Read_Line(char *buffer);
 
-// Non-zero when a line (or the end of input) is waiting, so that Read_Line will not block
-// for long. Reads nothing.
+// Non-zero when a whole line (or the end of input) is waiting, so that Read_Line will not
+// block. Never blocks: bytes the platform already holds are moved into the read-ahead, and a
+// line whose end has not come yet stays there until it has.
 int Input_Available();
 
 // Reads from this descriptor instead of standard input (tests, fuzzing and the bench tool).

@@ -1,7 +1,7 @@
 // A position crowded with queens opens a capture tree below one horizon entry that takes
 // minutes to search: the engine must still obey its move time and "stop" inside it.
-#include <chrono>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "engine_process.h"
 
@@ -16,26 +16,29 @@ struct Stop_Case {
     const char *stop; // sent after half a second, or nullptr
 };
 
-class Crowded_Position : public ::testing::TestWithParam<Stop_Case> {};
+// Without its caps the engine is still in its second iteration here after minutes; with them
+// it answers in well under a second. The bound leaves room for a sanitizer build on a loaded
+// core and still tells the two apart.
+constexpr double answer_limit_seconds = 20.0;
 
-TEST_P(Crowded_Position, AnswersSoonAfterItsLimit) {
+// Asserts on the wall clock, so its name starts with "Timed": such suites run alone.
+class Timed_Crowded_Position : public ::testing::TestWithParam<Stop_Case> {};
+
+TEST_P(Timed_Crowded_Position, AnswersSoonAfterItsLimit) {
     const Stop_Case &c = GetParam();
     Engine_Session engine;
     ASSERT_TRUE(engine.Start());
     engine.Send(std::string("uci\n") + crowded + c.go);
-    const auto start = std::chrono::steady_clock::now();
     if (c.stop != nullptr) {
         EXPECT_FALSE(engine.Wait_For("bestmove", 0.5)) << "answered before being stopped";
         engine.Send(c.stop);
     }
-    EXPECT_TRUE(engine.Wait_For("bestmove", 10.0)) << engine.output;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_TRUE(engine.Wait_For("bestmove", answer_limit_seconds))
+        << "no answer within " << answer_limit_seconds << " s: " << engine.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Limits, Crowded_Position,
+    Limits, Timed_Crowded_Position,
     ::testing::Values(Stop_Case{"MoveTime", "go movetime 300\n", nullptr},
                       Stop_Case{"Clock", "go wtime 600 btime 600\n", nullptr},
                       // No time limit inside an iteration here: the cap

@@ -1,8 +1,16 @@
-// The table's commands through the built engine: the Hash option, ucinewgame, quit, and the
-// fatal messages with their exit status.
+// The table's size through the built engine: the memory each line leaves mapped, and the
+// failure when the size asked for cannot be had. The bytes of the Hash option's replies are the
+// protocol suite's.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <ostream>
+#include <string>
+
 #include "engine_process.h"
+#include "expected_output.h"
+#include "hash/transposition.h"
+#include "search_session.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZANTOR_ASAN 1
@@ -14,95 +22,111 @@
 
 namespace {
 
-const std::string uci_reply = "id name Zantor\n"
-                              "id author Morvane Eskel\n"
-                              "option name Hash type spin default 1 min 1 max 1024\n"
-                              "uciok \n";
-const std::string ready = "readyok \n\n";
-// The table's messages are Russian in Windows-1251, each with a trailing blank.
-const std::string nothing_to_release = "\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC "
-                                       "\xED\xE5\xF7\xE5\xE3\xEE \n";
-const std::string no_memory = "\xEF\xE0\xEC\xFF\xF2\xE8 \xED\xE5\xF2 \n";
+using expected::no_memory;
+using expected::ready;
+using expected::uci_reply;
 
-struct Hash_Case {
-    const char *name;
-    std::string input;
-    std::string output;
-    int exit_status;
+// The engine's mapped memory in kilobytes, as the kernel counts it; -1 when unknown.
+long long Mapped_Kilobytes(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 7, "VmSize:") == 0)
+            return std::stoll(line.substr(7));
+    return -1;
+}
+
+// The table's bytes for a size in megabytes: the largest power-of-two count of 24-byte buckets
+// that fits, each bucket as large as the record the engine stores.
+long long Table_Kilobytes(long long megabytes) {
+    const long long target = megabytes * 1048576 / 24;
+    long long count = 1;
+    while (count * 2 <= target)
+        count *= 2;
+    return count * static_cast<long long>(sizeof(Hash_Entry)) / 1024;
+}
+
+struct Size_Step {
+    const char *line;
+    long long megabytes; // the table's size after the line
 };
 
-void PrintTo(const Hash_Case &c, std::ostream *os) {
+// Each line's effect on the engine's memory: the table it maps is the size the option asked
+// for, as the engine reads the number, and a new "uci" goes back to 1 MB.
+TEST(HashOptionSize, TheTableTakesTheSizeTheLineAsksFor) {
+#ifdef ZANTOR_ASAN
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks mapped";
+#else
+    const Size_Step steps[] = {
+        {"uci", 1},
+        {"setoption name Hash value 1024", 1024},
+        {"uci", 1},
+        {"setoption name Hash value 4096", 1024}, // above the maximum
+        {"setoption name Hash value 65537", 1},   // low 16 bits: 1
+        {"setoption name Hash value 64", 64},
+        {"setoption name Hash value 0", 64},     // ignored
+        {"setoption name Hash value 65536", 64}, // low 16 bits 0: ignored
+        {"ucinewgame", 64},
+        {"uci", 1},
+    };
+    Engine_Session session;
+    ASSERT_TRUE(session.Start());
+    int replies = 1;
+    session.Send("isready\n");
+    ASSERT_TRUE(search_test::Wait_For_Lines(session, "readyok ", replies, 20));
+    const long long without_table = Mapped_Kilobytes(session.pid);
+    ASSERT_GT(without_table, 0);
+    // A few megabytes of slack for the heap's own bookkeeping and the C library's buffers.
+    constexpr long long slack_kilobytes = 4096;
+    for (const Size_Step &step : steps) {
+        SCOPED_TRACE(step.line);
+        session.Send(std::string(step.line) + "\nisready\n");
+        ++replies;
+        ASSERT_TRUE(search_test::Wait_For_Lines(session, "readyok ", replies, 20));
+        const long long table = Mapped_Kilobytes(session.pid) - without_table;
+        EXPECT_NEAR(table, Table_Kilobytes(step.megabytes), slack_kilobytes);
+    }
+    session.Close_Input();
+    EXPECT_EQ(session.Wait_Exit(20), 0);
+#endif
+}
+
+struct Limit_Case {
+    const char *name;
+    const char *size; // the number on the setoption line
+    bool fits;
+};
+
+void PrintTo(const Limit_Case &c, std::ostream *os) {
     *os << c.name;
 }
 
-class HashOption : public ::testing::TestWithParam<Hash_Case> {};
+class HashOptionMemory : public ::testing::TestWithParam<Limit_Case> {};
 
-TEST_P(HashOption, WritesExactBytesAndExitStatus) {
-    const Hash_Case &c = GetParam();
-    const Engine_Run run = Run_Engine(c.input);
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(run.exit_status, c.exit_status);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, HashOption,
-    ::testing::Values(
-        // Before the first uci there is no table to resize.
-        Hash_Case{"ResizeBeforeUciIsFatal", "setoption name Hash value 16\nisready\n",
-                  nothing_to_release, 1},
-        Hash_Case{"AnyOptionNameCounts", "setoption name Foo Hash value 5\nisready\n",
-                  nothing_to_release, 1},
-        // Only the low 16 bits of the number count: 65537 asks for 1 megabyte.
-        Hash_Case{"LowBitsOfLargeNumber", "setoption name Hash value 65537\nisready\n",
-                  nothing_to_release, 1},
-        // A count of 0 is ignored, so it cannot reach the missing table.
-        Hash_Case{"ZeroIgnoredBeforeUci", "setoption name Hash value 0\nisready\n", ready, 0},
-        Hash_Case{"LowBitsZeroIgnoredBeforeUci", "setoption name Hash value 65536\nisready\n",
-                  ready, 0},
-        Hash_Case{"NoNumberIgnoredBeforeUci", "setoption name Hash value none\nisready\n", ready,
-                  0},
-        Hash_Case{"ZeroAfterUci", "uci\nsetoption name Hash value 0\nisready\n", uci_reply + ready,
-                  0},
-        Hash_Case{"SmallestSize", "uci\nsetoption name Hash value 1\nisready\n", uci_reply + ready,
-                  0},
-        // 4096 is above the maximum and gets the largest table.
-        Hash_Case{"AboveMaximumAfterUci", "uci\nsetoption name Hash value 4096\nisready\n",
-                  uci_reply + ready, 0},
-        Hash_Case{"ResizeTwice",
-                  "uci\nsetoption name Hash value 64\nsetoption name Hash value 2\nisready\n",
-                  uci_reply + ready, 0},
-        Hash_Case{"NewGameIsSilent", "uci\nucinewgame\nisready\n", uci_reply + ready, 0},
-        Hash_Case{"NewGameWithoutTable", "ucinewgame\nisready\n", ready, 0},
-        Hash_Case{"QuitReleasesTable", "uci\nsetoption name Hash value 64\nquit\nisready\n",
-                  uci_reply, 1}),
-    [](const ::testing::TestParamInfo<Hash_Case> &info) { return info.param.name; });
-
-TEST(HashOptionMemory, FailedAllocationIsFatal) {
+// Under a 512 MB address-space limit a 1024 MB table (768 MB of buckets) cannot be had and is
+// fatal, while smaller ones fit: so the number is read as the engine must read it.
+TEST_P(HashOptionMemory, OnlyATableAboveTheLimitIsFatal) {
 #ifdef ZANTOR_ASAN
     GTEST_SKIP() << "the sanitizer's allocator reserves more address space than the limit";
 #else
-    // 1024 megabytes need 768 MB of buckets, more than the engine may map here.
+    const Limit_Case &c = GetParam();
     const Engine_Run run =
-        Run_Engine("uci\nsetoption name Hash value 1024\nisready\n", 20.0, false, 512ull << 20);
+        Run_Engine(std::string("uci\nsetoption name Hash value ") + c.size + "\nisready\n", 20.0,
+                   false, 512ull << 20);
     ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.output, uci_reply + no_memory);
-    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.output, uci_reply + (c.fits ? ready : no_memory));
+    EXPECT_EQ(run.exit_status, c.fits ? 0 : 1);
 #endif
 }
 
-TEST(HashOptionMemory, SmallTableFitsUnderTheSameLimit) {
-#ifdef ZANTOR_ASAN
-    GTEST_SKIP() << "the sanitizer's allocator reserves more address space than the limit";
-#else
-    // The limit alone does not make the engine fail: the failure above is the table's size.
-    const Engine_Run run =
-        Run_Engine("uci\nsetoption name Hash value 64\nisready\n", 20.0, false, 512ull << 20);
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.output, uci_reply + ready);
-    EXPECT_EQ(run.exit_status, 0);
-#endif
-}
+INSTANTIATE_TEST_SUITE_P(Sizes, HashOptionMemory,
+                         ::testing::Values(Limit_Case{"Maximum", "1024", false},
+                                           Limit_Case{"AboveMaximumIsMaximum", "4096", false},
+                                           Limit_Case{"LowSixteenBitsOf65537AreOne", "65537", true},
+                                           Limit_Case{"SixtyFour", "64", true}),
+                         [](const ::testing::TestParamInfo<Limit_Case> &info) {
+                             return info.param.name;
+                         });
 
 TEST(HashOptionSearch, SearchBeforeUciRunsWithoutTable) {
     const Engine_Run run = Run_Engine("position startpos\ngo depth 3\nisready\n");

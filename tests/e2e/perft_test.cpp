@@ -2,14 +2,8 @@
 // checked for exact unmake and key update; its divide output; and the colour-mirrored positions.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <map>
-#include <poll.h>
-#include <signal.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "engine_process.h"
@@ -17,50 +11,10 @@
 
 namespace {
 
-struct Tool_Run {
-    std::string output;
-    int exit_status = -1;
-};
-
-// Runs the perft tool with these arguments and collects its standard output.
-Tool_Run Run_Perft(const std::vector<std::string> &arguments, int timeout_seconds = 120) {
-    Tool_Run run;
-    int out[2];
-    if (pipe(out) != 0)
-        return run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(ZANTOR_PERFT));
-        for (const std::string &a : arguments)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(ZANTOR_PERFT, argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    for (;;) {
-        struct pollfd p = {out[0], POLLIN, 0};
-        if (poll(&p, 1, timeout_seconds * 1000) <= 0) {
-            kill(pid, SIGKILL);
-            break;
-        }
-        char buffer[4096];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        run.output.append(buffer, static_cast<size_t>(n));
-    }
-    close(out[0]);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    run.exit_status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return run;
+Engine_Run Run_Perft(const std::vector<std::string> &arguments) {
+    std::vector<std::string> command = {ZANTOR_PERFT};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run_Program(command, "", 120);
 }
 
 std::string Last_Line(const std::string &output) {
@@ -99,7 +53,7 @@ TEST_P(ClassicPerft, PublishedCountWithEveryNodeVerified) {
     const int depth = depths[GetParam()];
     for (const std::string &fen : {position.fen, board_test::Mirror_Fen(position.fen)}) {
         SCOPED_TRACE(fen);
-        const Tool_Run run = Run_Perft({fen, std::to_string(depth), "--verify"});
+        const Engine_Run run = Run_Perft({fen, std::to_string(depth), "--verify"});
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output.find("VERIFY"), std::string::npos) << run.output;
         EXPECT_EQ(Last_Line(run.output), std::to_string(position.counts[depth - 1]));
@@ -114,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, ClassicPerft, ::testing::Range(0, 6));
 
 TEST(PerftDivide, OneLinePerLegalRootMoveSummingToTheTotal) {
     const std::string kiwipete = board_test::Classic_Positions().at(1).fen;
-    const Tool_Run run = Run_Perft({kiwipete, "2", "--divide", "--verify"});
+    const Engine_Run run = Run_Perft({kiwipete, "2", "--divide", "--verify"});
     EXPECT_EQ(run.exit_status, 0);
     const std::vector<std::string> lines = Split_Lines(run.output);
     ASSERT_GE(lines.size(), 2u);
@@ -137,7 +91,7 @@ TEST(PerftDivide, OneLinePerLegalRootMoveSummingToTheTotal) {
 
 TEST(PerftDivide, PromotionsWrittenWithTheirLetter) {
     const std::string fen = board_test::Classic_Positions().at(4).fen;
-    const Tool_Run run = Run_Perft({fen, "1", "--divide"});
+    const Engine_Run run = Run_Perft({fen, "1", "--divide"});
     EXPECT_EQ(run.exit_status, 0);
     for (const char *line : {"d7c8q: 1", "d7c8r: 1", "d7c8b: 1", "d7c8n: 1"})
         EXPECT_NE(run.output.find(std::string(line) + "\n"), std::string::npos) << line;
@@ -156,7 +110,7 @@ TEST(PerftWithoutKing, CountsAndExitsCleanly) {
                           Case{"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1", 2, nullptr},
                           Case{"r3k2r/8/8/8/8/8/8/8 b kq - 0 1", 3, nullptr}}) {
         SCOPED_TRACE(c.fen);
-        const Tool_Run run = Run_Perft({c.fen, std::to_string(c.depth), "--verify"});
+        const Engine_Run run = Run_Perft({c.fen, std::to_string(c.depth), "--verify"});
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output.find("VERIFY"), std::string::npos) << run.output;
         if (c.count != nullptr) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "eval/evaluate.h"
 #include "search_session.h"
+#include "unit/board_test_helpers.h"
 
 namespace {
 
@@ -28,13 +30,71 @@ std::vector<std::string> Search_Lines(const std::string &output) {
     return lines;
 }
 
+// --- Where the expected figures come from -----------------------------------------------------
+
+// The scores below are worked out here from the position, apart from the search: White's
+// static score (the evaluation plus the material balance) at the end of the line, seen from
+// the side to move. Each line ends where the side to move has no capture, so the capture
+// search there stands pat on exactly that score.
+int32_t Static_Score_Of(const Board_Position &p) {
+    return Evaluate(p) + p.value_white_material - p.value_black_material;
+}
+
+struct Worked_Line {
+    int32_t depth_1 = 0; // the score of the root move, as the side to move sees it
+    int32_t depth_2 = 0; // the same after the opponent's best reply
+    std::string reply;   // that reply
+    int replies = 0;     // the opponent's legal replies
+};
+
+bool Has_Capture(const Board_Position &p) {
+    return board_test::Generate(p).capture_count > 0;
+}
+
+// Plays root_move in fen and every legal reply to it, and scores the leaves.
+Worked_Line Work_Out(const std::string &fen, const std::string &root_move) {
+    using namespace board_test;
+    Worked_Line w;
+    Board_Position p = From_Fen(fen);
+    const int sign = p.colour_move == 1 ? 1 : -1;
+    const Move_List root = Generate(p);
+    const int index = Find(root, root_move);
+    if (index < 0) {
+        ADD_FAILURE() << root_move << " is not a move of " << fen;
+        return w;
+    }
+    Undo_Record undo;
+    Make(p, root, index, undo);
+    EXPECT_FALSE(Has_Capture(p)) << "not a quiet leaf after " << root_move;
+    w.depth_1 = sign * Static_Score_Of(p);
+    const Move_List replies = Generate(p);
+    bool first = true;
+    for (int i = 0; i < replies.move_count; ++i) {
+        Board_Position leaf = p;
+        Undo_Record reply_undo;
+        Make(leaf, replies, i, reply_undo);
+        if (Mover_In_Check(leaf))
+            continue;
+        ++w.replies;
+        EXPECT_FALSE(Has_Capture(leaf)) << "not a quiet leaf after " << Text(replies.moves[i]);
+        const int32_t score = sign * Static_Score_Of(leaf);
+        EXPECT_TRUE(first || score != w.depth_2) << "two best replies: the line is not unique";
+        if (first || score < w.depth_2) {
+            w.depth_2 = score;
+            w.reply = Text(replies.moves[i]);
+        }
+        first = false;
+    }
+    return w;
+}
+
 // --- Whole searches, byte for byte ------------------------------------------------------------
 
 struct Exact_Case {
     const char *name;
-    const char *position;
+    std::string position;
     const char *go;
-    std::vector<std::string> lines;
+    std::vector<std::string> (*lines)();
 };
 
 void PrintTo(const Exact_Case &c, std::ostream *os) {
@@ -45,116 +105,113 @@ class Exact_Report : public ::testing::TestWithParam<Exact_Case> {};
 
 TEST_P(Exact_Report, WritesEveryLineExactly) {
     const Exact_Case &c = GetParam();
-    const Search_Run run = Run_Searches(std::string(c.position) + "\n" + c.go + "\n");
+    const Search_Run run = Run_Searches(c.position + "\n" + c.go + "\n");
     ASSERT_TRUE(run.answered);
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(Search_Lines(run.output), c.lines);
+    EXPECT_EQ(Search_Lines(run.output), c.lines());
 }
 
 // A promotion at the root: the currmove line names the squares only, the pv lists and the
 // bestmove line the piece as well. The under-promotions score no better and give empty lines.
-const std::vector<std::string> white_promotion = {
-    "info currmove e7e8 currmovenumber 1 depth 1",
-    "info  depth 1 seldepth 1 score cp 1199 nodes 1 pv e7e8q ",
-    "info currmove e7e8 currmovenumber 2 depth 1",
-    "",
-    "info currmove e7e8 currmovenumber 3 depth 1",
-    "",
-    "info currmove e7e8 currmovenumber 4 depth 1",
-    "",
-    "info currmove a1b1 currmovenumber 5 depth 1",
-    "",
-    "info currmove a1a2 currmovenumber 6 depth 1",
-    "",
-    "info currmove a1b2 currmovenumber 7 depth 1",
-    "",
-    // The knight promotion gives check: its reply is searched and counted.
-    "info  nps * depth 1 seldepth 1 score cp 1199 nodes 8 pv e7e8q ",
-    // Iteration 1's best move comes first in iteration 2.
-    "info currmove e7e8 currmovenumber 1 depth 2",
-    "info  depth 2 seldepth 2 score cp 1198 nodes 4 pv e7e8q g7f6 ",
-    "info currmove e7e8 currmovenumber 2 depth 2",
-    "",
-    "info currmove e7e8 currmovenumber 3 depth 2",
-    "",
-    "info currmove e7e8 currmovenumber 4 depth 2",
-    "",
-    "info currmove a1b1 currmovenumber 5 depth 2",
-    "",
-    "info currmove a1a2 currmovenumber 6 depth 2",
-    "",
-    "info currmove a1b2 currmovenumber 7 depth 2",
-    "",
-    "info  nps * depth 2 seldepth 2 score cp 1198 nodes 18 pv e7e8q g7f6 ",
-    "bestmove e7e8q",
-};
+//
+// The node counts are moves made. "nodes 1" and "nodes 1 + replies" on the first root lines
+// follow from the position; the iteration totals 8 and 18 were taken from the engine's own
+// transcript when this test was written (the search is deterministic, so every build gives
+// them) and checked by hand only for depth 1: seven root moves and the one reply searched
+// after the knight promotion's check. They pin the move ordering and cut-offs of depth 2.
+std::vector<std::string> Promotion_Lines(const char *fen, const char *promotion,
+                                         const char *const king_moves[3]) {
+    const Worked_Line w = Work_Out(fen, std::string(promotion) + "q");
+    const std::string square_text = promotion;
+    const std::string d1 = std::to_string(w.depth_1), d2 = std::to_string(w.depth_2);
+    const std::string root_2 = std::to_string(1 + w.replies);
+    std::vector<std::string> lines;
+    // Root moves in generation order in both iterations: iteration 1's best move comes first
+    // in iteration 2, and it is the first one generated.
+    for (int depth = 1; depth <= 2; ++depth) {
+        const std::string at = " depth " + std::to_string(depth);
+        for (int k = 1; k <= 7; ++k) {
+            const std::string move = k <= 4 ? square_text : king_moves[k - 5];
+            lines.push_back("info currmove " + move + " currmovenumber " + std::to_string(k) + at);
+            if (k > 1)
+                lines.push_back("");
+            else if (depth == 1)
+                lines.push_back("info  depth 1 seldepth 1 score cp " + d1 + " nodes 1 pv " +
+                                square_text + "q ");
+            else
+                lines.push_back("info  depth 2 seldepth 2 score cp " + d2 + " nodes " + root_2 +
+                                " pv " + square_text + "q " + w.reply + " ");
+        }
+        // The knight promotion gives check: its reply is searched and counted.
+        if (depth == 1)
+            lines.push_back("info  nps * depth 1 seldepth 1 score cp " + d1 + " nodes 8 pv " +
+                            square_text + "q ");
+        else
+            lines.push_back("info  nps * depth 2 seldepth 2 score cp " + d2 + " nodes 18 pv " +
+                            square_text + "q " + w.reply + " ");
+    }
+    lines.push_back("bestmove " + square_text + "q");
+    return lines;
+}
+
+const char white_promotion_fen[] = "8/4P1k1/8/8/8/8/8/K7 w - - 0 1";
+const char black_promotion_fen[] = "k7/8/8/8/8/8/4p1K1/8 b - - 0 1";
+
+std::vector<std::string> White_Promotion() {
+    static const char *const king_moves[3] = {"a1b1", "a1a2", "a1b2"};
+    return Promotion_Lines(white_promotion_fen, "e7e8", king_moves);
+}
 
 // The same position mirrored: Black's score is written from Black's side, so it is positive.
-const std::vector<std::string> black_promotion = {
-    "info currmove e2e1 currmovenumber 1 depth 1",
-    "info  depth 1 seldepth 1 score cp 1199 nodes 1 pv e2e1q ",
-    "info currmove e2e1 currmovenumber 2 depth 1",
-    "",
-    "info currmove e2e1 currmovenumber 3 depth 1",
-    "",
-    "info currmove e2e1 currmovenumber 4 depth 1",
-    "",
-    "info currmove a8a7 currmovenumber 5 depth 1",
-    "",
-    "info currmove a8b7 currmovenumber 6 depth 1",
-    "",
-    "info currmove a8b8 currmovenumber 7 depth 1",
-    "",
-    "info  nps * depth 1 seldepth 1 score cp 1199 nodes 8 pv e2e1q ",
-    "info currmove e2e1 currmovenumber 1 depth 2",
-    "info  depth 2 seldepth 2 score cp 1198 nodes 4 pv e2e1q g2f3 ",
-    "info currmove e2e1 currmovenumber 2 depth 2",
-    "",
-    "info currmove e2e1 currmovenumber 3 depth 2",
-    "",
-    "info currmove e2e1 currmovenumber 4 depth 2",
-    "",
-    "info currmove a8a7 currmovenumber 5 depth 2",
-    "",
-    "info currmove a8b7 currmovenumber 6 depth 2",
-    "",
-    "info currmove a8b8 currmovenumber 7 depth 2",
-    "",
-    "info  nps * depth 2 seldepth 2 score cp 1198 nodes 18 pv e2e1q g2f3 ",
-    "bestmove e2e1q",
-};
+std::vector<std::string> Black_Promotion() {
+    static const char *const king_moves[3] = {"a8a7", "a8b7", "a8b8"};
+    return Promotion_Lines(black_promotion_fen, "e2e1", king_moves);
+}
+
+// The worked scores themselves, against the figures the transcripts showed when they were
+// first taken: a change in the evaluation shows here as such, not as a search fault.
+TEST(Exact_Report, WorkedPromotionScores) {
+    const Worked_Line white = Work_Out(white_promotion_fen, "e7e8q");
+    const Worked_Line black = Work_Out(black_promotion_fen, "e2e1q");
+    EXPECT_EQ(white.depth_1, 1199);
+    EXPECT_EQ(white.depth_2, 1198);
+    EXPECT_EQ(white.reply, "g7f6");
+    EXPECT_EQ(white.replies, 3);
+    // Mirror images: the same figures from the other side.
+    EXPECT_EQ(black.depth_1, white.depth_1);
+    EXPECT_EQ(black.depth_2, white.depth_2);
+    EXPECT_EQ(black.reply, "g2f3");
+    EXPECT_EQ(black.replies, white.replies);
+}
 
 // A mated root: no currmove line, no root line, a "mate 0" iteration line and no move.
-const std::vector<std::string> white_mated_at_root = {
-    "info  nps * depth 1 seldepth 0 score mate 0 nodes 0 pv ",
-    "bestmove 0000",
-};
-const std::vector<std::string> stalemate_at_root = {
-    "info  nps * depth 1 seldepth 0 score cp 0 nodes 0 pv ",
-    "info  nps * depth 2 seldepth 0 score cp 0 nodes 0 pv ",
-    "bestmove 0000",
-};
+std::vector<std::string> Mated_At_Root() {
+    return {"info  nps * depth 1 seldepth 0 score mate 0 nodes 0 pv ", "bestmove 0000"};
+}
+std::vector<std::string> Stalemate_At_Root() {
+    return {"info  nps * depth 1 seldepth 0 score cp 0 nodes 0 pv ",
+            "info  nps * depth 2 seldepth 0 score cp 0 nodes 0 pv ", "bestmove 0000"};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Searches, Exact_Report,
-    ::testing::Values(Exact_Case{"WhitePromotion", "position fen 8/4P1k1/8/8/8/8/8/K7 w - - 0 1",
-                                 "go depth 2", white_promotion},
-                      Exact_Case{"BlackPromotion", "position fen k7/8/8/8/8/8/4p1K1/8 b - - 0 1",
-                                 "go depth 2", black_promotion},
-                      Exact_Case{"WhiteMatedAtRoot",
-                                 "position fen 6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1", "go depth 4",
-                                 white_mated_at_root},
-                      Exact_Case{"BlackMatedAtRoot",
-                                 "position fen 3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "go depth 4",
-                                 white_mated_at_root},
-                      Exact_Case{"StalemateAtRoot", "position fen k7/8/1QK5/8/8/8/8/8 b - - 0 1",
-                                 "go depth 2", stalemate_at_root}),
+    ::testing::Values(
+        Exact_Case{"WhitePromotion", std::string("position fen ") + white_promotion_fen,
+                   "go depth 2", White_Promotion},
+        Exact_Case{"BlackPromotion", std::string("position fen ") + black_promotion_fen,
+                   "go depth 2", Black_Promotion},
+        Exact_Case{"WhiteMatedAtRoot", "position fen 6k1/5ppp/8/8/8/8/5PPP/3r2K1 w - - 0 1",
+                   "go depth 4", Mated_At_Root},
+        Exact_Case{"BlackMatedAtRoot", "position fen 3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1",
+                   "go depth 4", Mated_At_Root},
+        Exact_Case{"StalemateAtRoot", "position fen k7/8/1QK5/8/8/8/8/8 b - - 0 1", "go depth 2",
+                   Stalemate_At_Root}),
     [](const ::testing::TestParamInfo<Exact_Case> &info) { return info.param.name; });
 
 // The mating move's root line says "mate 1", and the iteration that found it is the last one.
 TEST(Exact_Report, MateInOneIsWrittenAsMateOne) {
-    const Search_Run run =
-        Run_Searches("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 5\n");
+    const std::string mate_in_one = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
+    const Search_Run run = Run_Searches("position fen " + mate_in_one + "\ngo depth 5\n");
     ASSERT_TRUE(run.answered);
     const std::vector<std::string> lines = Search_Lines(run.output);
     const std::regex announce("info currmove d1d8 currmovenumber (\\d+) depth 1");
@@ -166,9 +223,13 @@ TEST(Exact_Report, MateInOneIsWrittenAsMateOne) {
     // The mated reply has no legal move, so the nodes are the root moves made so far.
     EXPECT_EQ(lines[i + 1],
               "info  depth 1 seldepth 1 score mate 1 nodes " + m[1].str() + " pv d1d8 ");
+    // Every root move is made once and no reply is searched: the total is the legal moves.
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2],
-              "info  nps * depth 1 seldepth 1 score mate 1 nodes 20 pv d1d8 ");
+    EXPECT_EQ(
+        lines[lines.size() - 2],
+        "info  nps * depth 1 seldepth 1 score mate 1 nodes " +
+            std::to_string(board_test::Legal_Moves(board_test::From_Fen(mate_in_one)).size()) +
+            " pv d1d8 ");
     EXPECT_EQ(lines.back(), "bestmove d1d8");
 }
 

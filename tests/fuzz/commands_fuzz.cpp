@@ -1,7 +1,9 @@
 // libFuzzer target: the input is a sequence of command lines for the dispatcher, as a GUI
-// would send them. Searches are kept short by appending a depth limit to every go command, so
-// that the go parser still sees the fuzzed limits but each input ends quickly.
+// would send them. Searches are kept short by appending a depth limit and a move time to every
+// go command, so that the go parser still sees the fuzzed limits but each input ends quickly;
+// a watchdog ends the searches those limits cannot bound.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,20 +15,38 @@ namespace {
 
 Board_Position record;
 
-// Searches and table sizes per input, beyond which lines are dropped: each costs milliseconds.
+// Searches, searches free of every time limit, and table sizes per input, beyond which lines
+// are dropped: a search may cost up to its move time (500 ms) and a free one up to
+// SEARCH_BOUND, so an input stays well inside the fuzz run's -timeout=10 (seconds) even on a
+// loaded machine.
 constexpr int MAX_SEARCHES = 8;
+constexpr int MAX_FREE_SEARCHES = 2;
 constexpr int MAX_RESIZES = 4;
 
+// A search still running after this long is sent "stop" by the watchdog.
+constexpr std::chrono::milliseconds SEARCH_BOUND{750};
+
+struct Line_Counts {
+    int searches = 0;
+    int free_searches = 0;
+    int resizes = 0;
+};
+
 // Rewrites a line so that it cannot end the process or run for long; false to drop it.
-bool Tame(std::string &line, int &searches, int &resizes) {
+bool Tame(std::string &line, Line_Counts &counts) {
     // "quit" ends the process by design.
     if (line == "quit")
         return false;
     if (line.compare(0, 2, "go") == 0) {
-        if (++searches > MAX_SEARCHES)
+        if (++counts.searches > MAX_SEARCHES)
             return false;
-        // A keyword left waiting for its value takes the "0"; the last depth wins, and the
-        // move time bounds a search that explodes anyway (unless "infinite" came first).
+        if (line.find("infinite") != std::string::npos &&
+            ++counts.free_searches > MAX_FREE_SEARCHES)
+            return false;
+        // A keyword left waiting for its value takes the "0" and the last depth wins. The move
+        // time bounds a search whose capture tree explodes in a crowded position, unless the
+        // line says "infinite" anywhere: that lifts every time limit, and only the depth and
+        // the watchdog (SEARCH_BOUND) are left to end the search.
         line.resize(std::min(line.size(), LINE_BUFFER_SIZE - 32));
         line += " 0 depth 2 movetime 500";
         return true;
@@ -36,7 +56,7 @@ bool Tame(std::string &line, int &searches, int &resizes) {
         const size_t at = line.find("Hash value ");
         if (at == std::string::npos)
             return true;
-        if (++resizes > MAX_RESIZES)
+        if (++counts.resizes > MAX_RESIZES)
             return false;
         if (static_cast<uint16_t>(Read_Decimal(line.c_str() + at + 11)) > 4)
             line = line.substr(0, at) + "Hash value 4";
@@ -61,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     const char *text = reinterpret_cast<const char *>(data);
     size_t start = 0;
-    int searches = 0, resizes = 0;
+    Line_Counts counts;
     while (start < size) {
         const void *newline = std::memchr(text + start, '\n', size - start);
         const size_t end =
@@ -74,10 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         line = line.substr(0, line.find('\0'));
         if (line.size() > LINE_BUFFER_SIZE - 2)
             continue;
-        if (!Tame(line, searches, resizes))
+        if (!Tame(line, counts))
             continue;
         std::memcpy(line_buffer, line.c_str(), line.size() + 1);
-        Uci_Dispatch(record);
+        // Only a search can run long; a thread for every other line would slow the fuzzing.
+        if (line.compare(0, 2, "go") == 0)
+            fuzz::With_Stop_After(SEARCH_BOUND, [] { Uci_Dispatch(record); });
+        else
+            Uci_Dispatch(record);
         fuzz::Check_No_Diagnostics(fuzz::Take_Output());
     }
     return 0;

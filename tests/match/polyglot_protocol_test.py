@@ -4,8 +4,9 @@
 Each case starts a game, gives Zantor a position (the opponent's move after "new", or a
 setboard) and a fixed time per move, and checks that the "move" reply is a legal move of that
 position, as listed by zantor-perft --divide, and that it comes in time. Where the position
-has one right answer (a forced king move, a promoting mate, castling out of a mating net), the
-reply must be that move, so that promotion letters and castling survive the adapter.
+has one right answer (the only legal move, be it a king move or an en passant capture, or the
+only mate in one, by a promotion or by castling long), the reply must be that move, so that
+promotion letters, en passant and castling survive the adapter.
 
 Usage: polyglot_protocol_test.py ZANTOR ZANTOR_PERFT
 """
@@ -27,21 +28,27 @@ REPLY_LIMIT = SECONDS_PER_MOVE + 9
 START_AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"
 
 # name, setboard FEN (None: the start position), opponent's move (None: Zantor moves first),
-# FEN that Zantor then moves in, the one right answer or None.
+# FEN that Zantor then moves in, the one right answer or None, and whether that answer is the
+# only legal move (else it is the only mate in one).
 CASES = [
-    ("reply to 1.e4", None, "e2e4", START_AFTER_E4, None),
+    ("reply to 1.e4", None, "e2e4", START_AFTER_E4, None, False),
     ("reply to a move after setboard", "r3k2r/pppq1ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPPQ1PPP/R3K2R w KQkq - 0 1",
-     "e1g1", "r3k2r/pppq1ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPPQ1PPP/R4RK1 b kq - 1 1", None),
-    ("en passant on the board", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", None,
-     "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", None),
+     "e1g1", "r3k2r/pppq1ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPPQ1PPP/R4RK1 b kq - 1 1", None, False),
+    # Black's pawn has just come to d5: its king hems in White's king, its pawns block White's
+    # other pawns, so taking en passant is White's only legal move.
+    ("en passant on the board", "8/8/4p3/3pP3/8/p7/P1k5/K7 w - d6 0 1", None,
+     "8/8/4p3/3pP3/8/p7/P1k5/K7 w - d6 0 1", "e5d6", True),
     ("only move out of check", "7k/8/8/8/8/8/6q1/7K w - - 0 1", None,
-     "7k/8/8/8/8/8/6q1/7K w - - 0 1", "h1g2"),
+     "7k/8/8/8/8/8/6q1/7K w - - 0 1", "h1g2", True),
     ("mate by promotion with capture", "1r4k1/P4ppp/8/8/8/8/5PPP/6K1 w - - 0 1", None,
-     "1r4k1/P4ppp/8/8/8/8/5PPP/6K1 w - - 0 1", "a7b8q"),
+     "1r4k1/P4ppp/8/8/8/8/5PPP/6K1 w - - 0 1", "a7b8q", False),
     ("black mates by promotion", "6k1/5ppp/8/8/8/8/p4PPP/1R4K1 b - - 0 1", None,
-     "6k1/5ppp/8/8/8/8/p4PPP/1R4K1 b - - 0 1", "a2b1q"),
-    ("black castles long", "r3k3/8/8/8/8/8/8/4K3 b q - 0 1", None,
-     "r3k3/8/8/8/8/8/8/4K3 b q - 0 1", None),
+     "6k1/5ppp/8/8/8/8/p4PPP/1R4K1 b - - 0 1", "a2b1q", False),
+    # A rook that can go to b8-d8 always may, so castling long is never the only legal move;
+    # here it is the only mate in one. Ra8-d8 gives the same check, but with Black's king on e8
+    # White's king escapes to c7.
+    ("black castles long", "r3k1n1/1p3p2/1p1K1p2/8/8/8/8/8 b q - 0 1", None,
+     "r3k1n1/1p3p2/1p1K1p2/8/8/8/8/8 b q - 0 1", "e8c8", False),
 ]
 
 
@@ -117,8 +124,10 @@ class PolyglotProtocolTest(unittest.TestCase):
         return "dialogue:\n" + "\n".join(self.adapter.transcript[-40:])
 
     def test_replies_are_legal_moves(self):
-        for name, setboard, opponent_move, fen, answer in CASES:
+        for name, setboard, opponent_move, fen, answer, only_move in CASES:
             with self.subTest(name):
+                if only_move:
+                    self.assertEqual(legal_moves(fen), {answer}, "the case is not forced")
                 a = self.adapter
                 a.send("new")
                 a.send("st %d" % SECONDS_PER_MOVE)

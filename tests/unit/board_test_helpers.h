@@ -76,6 +76,20 @@ inline bool Mover_In_Check(const Board_Position &p) {
     return p.colour_move == 0 ? White_King_Attacked(p) != 0 : Black_King_Attacked(p) != 0;
 }
 
+// The legal moves of a position as text, in generation order.
+inline std::vector<std::string> Legal_Moves(const Board_Position &p) {
+    const Move_List list = Generate(p);
+    std::vector<std::string> legal;
+    for (int i = 0; i < list.move_count; ++i) {
+        Board_Position next = p;
+        Undo_Record undo;
+        Make(next, list, i, undo);
+        if (!Mover_In_Check(next))
+            legal.push_back(Text(list.moves[i]));
+    }
+    return legal;
+}
+
 // The castling rights as FEN writes them.
 inline std::string Rights(const Board_Position &p) {
     std::string r;
@@ -212,7 +226,56 @@ inline std::string Entry_Faults(const Board_Position &p, const Move_List &list) 
     return out;
 }
 
+// Square number from its name, "a1" = 0 ... "h8" = 63.
+inline int Square_Index(const char *name) {
+    return (name[1] - '1') * 8 + (name[0] - 'a');
+}
+
+// A FEN placement field from the pieces on a board of 64 characters, a1 first, '.' for empty.
+inline std::string Placement(const std::string &board) {
+    std::string out;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char c = board[static_cast<size_t>(rank * 8 + file)];
+            if (c == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty > 0)
+                out += static_cast<char>('0' + empty);
+            empty = 0;
+            out += c;
+        }
+        if (empty > 0)
+            out += static_cast<char>('0' + empty);
+        if (rank > 0)
+            out += '/';
+    }
+    return out;
+}
+
+// The FEN of a record (move counters "0 1"), read off its name arrays and flags.
+inline std::string Fen_Of(const Board_Position &p) {
+    static const char letters[] = ".PNBRQK";
+    std::string board(64, '.');
+    for (int s = 0; s < 64; ++s) {
+        if (p.white_name_from_coord[s] != 0)
+            board[static_cast<size_t>(s)] = letters[p.white_name_from_coord[s]];
+        if (p.black_name_from_coord[s] != 0)
+            board[static_cast<size_t>(s)] = static_cast<char>(
+                std::tolower(static_cast<unsigned char>(letters[p.black_name_from_coord[s]])));
+    }
+    std::string passage = "-";
+    if (p.taking_passage_yes)
+        passage = std::string(1, static_cast<char>('a' + p.taking_passage_x)) +
+                  static_cast<char>('1' + p.taking_passage_y);
+    return Placement(board) + (p.colour_move == 1 ? " w " : " b ") + Rights(p) + " " + passage +
+           " 0 1";
+}
+
 // The same position with the colours exchanged and the board turned between rank 1 and rank 8.
+// The castling rights come out in the order KQkq; missing fields stay missing.
 inline std::string Mirror_Fen(const std::string &fen) {
     std::vector<std::string> fields;
     size_t start = 0;
@@ -222,12 +285,10 @@ inline std::string Mirror_Fen(const std::string &fen) {
         fields.push_back(fen.substr(start, end - start));
         start = end + 1;
     }
-    auto swap_case = [](std::string s) {
-        for (char &c : s)
-            c = std::isupper(static_cast<unsigned char>(c))
-                    ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
-                    : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return s;
+    auto swap_case = [](char c) {
+        return std::isupper(static_cast<unsigned char>(c))
+                   ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                   : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     };
     std::vector<std::string> rows;
     start = 0;
@@ -238,23 +299,36 @@ inline std::string Mirror_Fen(const std::string &fen) {
             break;
         start = slash + 1;
     }
-    std::string placement;
-    for (size_t r = rows.size(); r-- > 0;)
-        placement += swap_case(rows[r]) + (r > 0 ? "/" : "");
-    std::string out = placement;
+    std::string out;
+    for (size_t r = rows.size(); r-- > 0;) {
+        for (const char c : rows[r])
+            out += swap_case(c);
+        if (r > 0)
+            out += '/';
+    }
     if (fields.size() > 1)
         out += std::string(" ") + (fields[1] == "w" ? "b" : "w");
-    if (fields.size() > 2)
-        out += " " + (fields[2] == "-" ? fields[2] : swap_case(fields[2]));
+    if (fields.size() > 2) {
+        std::string rights;
+        for (const char right : std::string("KQkq"))
+            if (fields[2].find(swap_case(right)) != std::string::npos)
+                rights += right;
+        out += " " + (rights.empty() ? std::string("-") : rights);
+    }
     if (fields.size() > 3) {
-        std::string ep = fields[3];
-        if (ep.size() == 2)
-            ep[1] = static_cast<char>('1' + '8' - ep[1]);
-        out += " " + ep;
+        std::string passage = fields[3];
+        if (passage.size() == 2)
+            passage[1] = static_cast<char>('1' + '8' - passage[1]);
+        out += " " + passage;
     }
     for (size_t i = 4; i < fields.size(); ++i)
         out += " " + fields[i];
     return out;
+}
+
+// The record of the mirrored position (see Mirror_Fen), with its key and material counted.
+inline Board_Position Mirrored(const Board_Position &p) {
+    return From_Fen(Mirror_Fen(Fen_Of(p)));
 }
 
 // The six well-known perft positions: FEN and the published counts for depth 1, 2, ...

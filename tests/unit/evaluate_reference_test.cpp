@@ -166,34 +166,6 @@ int32_t Reference_Evaluate(const Board_Position &p) {
     return score;
 }
 
-// A FEN placement field from the pieces on a board of 64 characters, a1 first.
-std::string Placement(const std::string &board) {
-    std::string out;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char c = board[static_cast<size_t>(rank * 8 + file)];
-            if (c == '.') {
-                ++empty;
-                continue;
-            }
-            if (empty > 0)
-                out += static_cast<char>('0' + empty);
-            empty = 0;
-            out += c;
-        }
-        if (empty > 0)
-            out += static_cast<char>('0' + empty);
-        if (rank > 0)
-            out += '/';
-    }
-    return out;
-}
-
-int Square(const char *name) {
-    return (name[1] - '1') * 8 + (name[0] - 'a');
-}
-
 TEST(EvaluateReference, AgreesOnTheWorkedPositions) {
     // The hand-worked cases of the evaluation tests, through the reference.
     EXPECT_EQ(
@@ -231,12 +203,12 @@ Board_Position Grid_Position(const std::string &structure, const char *white_kin
             continue;
         }
         if (structure[i] >= 'a' && structure[i] <= 'h')
-            board[static_cast<size_t>(Square(&structure[i]))] = piece;
+            board[static_cast<size_t>(Square_Index(&structure[i]))] = piece;
     }
     if (*white_king != '\0')
-        board[static_cast<size_t>(Square(white_king))] = 'K';
+        board[static_cast<size_t>(Square_Index(white_king))] = 'K';
     if (*black_king != '\0')
-        board[static_cast<size_t>(Square(black_king))] = 'k';
+        board[static_cast<size_t>(Square_Index(black_king))] = 'k';
     Board_Position p = From_Fen(Placement(board) + " w - - 0 1");
     p.value_white_material = static_cast<uint16_t>(white_material);
     p.value_black_material = static_cast<uint16_t>(black_material);

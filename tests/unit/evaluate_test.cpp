@@ -5,29 +5,22 @@
 #include <sstream>
 #include <string>
 
-#include "board/position.h"
-#include "board/self_check.h"
+#include "board_test_helpers.h"
 #include "eval/evaluate.h"
-#include "uci/uci.h"
+
+using namespace board_test;
 
 namespace {
 
 constexpr int keep = -1; // material field left as counted from the board
 
-// Square number from its name, "a1" = 0.
-uint8_t Sq(const char *name) {
-    return static_cast<uint8_t>((name[1] - '1') * 8 + (name[0] - 'a'));
-}
-
-Board_Position From_Fen(const std::string &fen, int white_material = keep,
-                        int black_material = keep) {
-    Board_Position p;
-    Clear_Position(p);
-    Read_Fen(p, ("fen " + fen).c_str());
-    p.value_white_material = static_cast<uint16_t>(
-        white_material == keep ? White_Material_From_Scratch(p) : white_material);
-    p.value_black_material = static_cast<uint16_t>(
-        black_material == keep ? Black_Material_From_Scratch(p) : black_material);
+// The record of fen, with either material field set to what the phase test should see.
+Board_Position With_Material(const std::string &fen, int white_material, int black_material) {
+    Board_Position p = From_Fen(fen);
+    if (white_material != keep)
+        p.value_white_material = static_cast<uint16_t>(white_material);
+    if (black_material != keep)
+        p.value_black_material = static_cast<uint16_t>(black_material);
     return p;
 }
 
@@ -47,7 +40,7 @@ class EvaluateWorked : public ::testing::TestWithParam<Eval_Case> {};
 
 TEST_P(EvaluateWorked, GivesTheWorkedScore) {
     const Eval_Case &c = GetParam();
-    const Board_Position p = From_Fen(c.fen, c.white_material, c.black_material);
+    const Board_Position p = With_Material(c.fen, c.white_material, c.black_material);
     EXPECT_EQ(Evaluate(p), c.expected) << c.fen;
 }
 
@@ -125,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EvaluateMaterial, ComesFromTheFieldsNotTheBoard) {
     // The board is the same; only the material fields decide the phase.
     const char *fen = "4k3/8/8/8/4P3/8/8/4K3 w - - 0 1";
-    EXPECT_EQ(Evaluate(From_Fen(fen, keep, 0)), 75);
-    EXPECT_EQ(Evaluate(From_Fen(fen, keep, 60000)), 16);
+    EXPECT_EQ(Evaluate(With_Material(fen, keep, 0)), 75);
+    EXPECT_EQ(Evaluate(With_Material(fen, keep, 60000)), 16);
 }
 
 struct Mobility_Case {
@@ -142,7 +135,7 @@ uint64_t Squares(const std::string &names) {
     std::istringstream in(names);
     std::string name;
     while (in >> name)
-        set |= 1ULL << Sq(name.c_str());
+        set |= 1ULL << Square_Index(name.c_str());
     return set;
 }
 
@@ -205,11 +198,11 @@ TEST(EvaluateSquareTables, BishopTablesDifferOnlyOnTheHFile) {
         }
     }
     for (const char *square : {"h2", "h3", "h4", "h5", "h6", "h7"})
-        EXPECT_EQ(black_bishop_square[Sq(square)], 0) << square;
+        EXPECT_EQ(black_bishop_square[Square_Index(square)], 0) << square;
     for (const char *square : {"h5", "h6", "h7"})
-        EXPECT_EQ(white_bishop_square[Sq(square)], 10) << square;
+        EXPECT_EQ(white_bishop_square[Square_Index(square)], 10) << square;
     for (const char *square : {"h2", "h3", "h4"})
-        EXPECT_EQ(white_bishop_square[Sq(square)], 0) << square;
+        EXPECT_EQ(white_bishop_square[Square_Index(square)], 0) << square;
 }
 
 TEST(EvaluateSquareTables, PrintedWhiteEntries) {
@@ -258,7 +251,7 @@ TEST(EvaluateSquareTables, PrintedWhiteEntries) {
         {"knight_square", white_knight_square, "g1", 0},
     };
     for (const Entry &e : entries)
-        EXPECT_EQ(e.values[Sq(e.square)], e.expected) << e.table << " " << e.square;
+        EXPECT_EQ(e.values[Square_Index(e.square)], e.expected) << e.table << " " << e.square;
 
     // The passed-pawn bonus climbs to 100 on the seventh rank.
     const struct {
@@ -267,49 +260,8 @@ TEST(EvaluateSquareTables, PrintedWhiteEntries) {
     } passed[] = {{"a7", 100}, {"h7", 100}, {"d6", 50}, {"e5", 40},
                   {"b4", 30},  {"g3", 20},  {"c2", 0},  {"f8", 0}};
     for (const auto &e : passed)
-        EXPECT_EQ(white_passed_pawn[Sq(e.square)], e.expected) << "passed_pawn " << e.square;
-}
-
-// The position seen from the other side: ranks reversed, colours and side to move swapped.
-std::string Flip_Fen(const std::string &fen) {
-    std::istringstream in(fen);
-    std::string board, side, castling, passage, rest;
-    in >> board >> side >> castling >> passage;
-    std::getline(in, rest);
-
-    std::string flipped_board;
-    for (size_t end = board.size(); end != std::string::npos;) {
-        const size_t slash = end == 0 ? std::string::npos : board.rfind('/', end - 1);
-        const size_t start = slash == std::string::npos ? 0 : slash + 1;
-        if (!flipped_board.empty())
-            flipped_board += '/';
-        flipped_board += board.substr(start, end - start);
-        end = slash;
-    }
-    for (char &c : flipped_board)
-        c = static_cast<char>(std::isupper(static_cast<unsigned char>(c))
-                                  ? std::tolower(static_cast<unsigned char>(c))
-                                  : std::toupper(static_cast<unsigned char>(c)));
-
-    std::string flipped_castling;
-    for (const char right : std::string("KQkq")) {
-        const char swapped = static_cast<char>(std::isupper(static_cast<unsigned char>(right))
-                                                   ? std::tolower(right)
-                                                   : std::toupper(right));
-        if (castling.find(swapped) != std::string::npos)
-            flipped_castling += right;
-    }
-    if (flipped_castling.empty())
-        flipped_castling = "-";
-    if (passage != "-")
-        passage[1] = static_cast<char>('1' + '8' - passage[1]);
-    return flipped_board + " " + (side == "w" ? "b" : "w") + " " + flipped_castling + " " +
-           passage + rest;
-}
-
-TEST(EvaluateFlipFen, FlipFenHelperMirrorsEveryField) {
-    EXPECT_EQ(Flip_Fen("r3k2r/p1pp1pb1/8/3PN3/1p2P3/8/PPPB1PPP/R3K2R w Kq e6 0 1"),
-              "r3k2r/pppb1ppp/8/1P2p3/3pn3/8/P1PP1PB1/R3K2R b Qk e3 0 1");
+        EXPECT_EQ(white_passed_pawn[Square_Index(e.square)], e.expected)
+            << "passed_pawn " << e.square;
 }
 
 class EvaluateColourFlip : public ::testing::TestWithParam<const char *> {};
@@ -319,10 +271,10 @@ class EvaluateColourFlip : public ::testing::TestWithParam<const char *> {};
 TEST_P(EvaluateColourFlip, NegatesTheScore) {
     const std::string fen = GetParam();
     const Board_Position original = From_Fen(fen);
-    const Board_Position flipped = From_Fen(Flip_Fen(fen));
+    const Board_Position flipped = From_Fen(Mirror_Fen(fen));
     const int32_t score = Evaluate(original);
     EXPECT_NE(score, 0) << "a level position would not show a one-sided term";
-    EXPECT_EQ(Evaluate(flipped), -score) << fen << " against " << Flip_Fen(fen);
+    EXPECT_EQ(Evaluate(flipped), -score) << fen << " against " << Mirror_Fen(fen);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // Zobrist keys: the generator, the tables it fills and the key of a record.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,6 +48,10 @@ int Rerun_In_Fresh_Process() {
     return result;
 }
 
+// The first draws of the C runtime's rand() as Microsoft ships it, from its default seed 1
+// (state * 214013 + 2531011, bits 16 to 30 returned): the generator the keys copy.
+constexpr uint32_t first_draws[] = {41, 18467, 6334, 26500, 19169};
+
 // An independent model of the key generator, checked against the first draws below.
 struct Reference_Generator {
     uint32_t state = 1;
@@ -67,18 +72,57 @@ struct Reference_Generator {
 constexpr const char *initial_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char *after_e4_fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
-// Compares both tables with the reference, Black's drawn first.
+// The piece tables as the reference draws them, Black's first; kind 0 stays zero.
+struct Reference_Tables {
+    uint64_t white[7][64] = {};
+    uint64_t black[7][64] = {};
+};
+
+Reference_Tables Draw_Tables(Reference_Generator &reference) {
+    Reference_Tables t;
+    for (int kind = 1; kind <= 6; ++kind)
+        for (int s = 0; s < 64; ++s)
+            t.black[kind][s] = reference.Key();
+    for (int kind = 1; kind <= 6; ++kind)
+        for (int s = 0; s < 64; ++s)
+            t.white[kind][s] = reference.Key();
+    return t;
+}
+
+// Compares both tables with the reference's next drawing.
 void Expect_Tables_From(Reference_Generator &reference) {
-    for (int kind = 1; kind <= 6; ++kind)
-        for (int s = 0; s < 64; ++s)
-            ASSERT_EQ(hash_black_piece[kind][s], reference.Key()) << "black " << kind << " " << s;
-    for (int kind = 1; kind <= 6; ++kind)
-        for (int s = 0; s < 64; ++s)
-            ASSERT_EQ(hash_white_piece[kind][s], reference.Key()) << "white " << kind << " " << s;
-    for (int s = 0; s < 64; ++s) {
-        EXPECT_EQ(hash_white_piece[0][s], 0u);
-        EXPECT_EQ(hash_black_piece[0][s], 0u);
+    const Reference_Tables t = Draw_Tables(reference);
+    for (int kind = 0; kind <= 6; ++kind) {
+        for (int s = 0; s < 64; ++s) {
+            ASSERT_EQ(hash_black_piece[kind][s], t.black[kind][s]) << "black " << kind << " " << s;
+            ASSERT_EQ(hash_white_piece[kind][s], t.white[kind][s]) << "white " << kind << " " << s;
+        }
     }
+}
+
+// The pieces' part of a key, from a board written a1 first (64 characters, '.' for an empty
+// square, FEN letters) and the reference tables: apart from the engine's FEN reader and its
+// key code.
+uint64_t Pieces_Key(const Reference_Tables &t, const std::string &board) {
+    const std::string letters = ".pnbrqk";
+    uint64_t key = 0;
+    for (size_t s = 0; s < 64; ++s) {
+        const char c = board[s];
+        const size_t kind = letters.find(static_cast<char>(std::tolower(c)));
+        if (kind != 0)
+            key ^= std::isupper(c) ? t.white[kind][s] : t.black[kind][s];
+    }
+    return key;
+}
+
+// The start position, a1 first, and the same after e2e4.
+const std::string initial_board =
+    std::string("RNBQKBNRPPPPPPPP") + std::string(32, '.') + "pppppppprnbqkbnr";
+std::string After_E4_Board() {
+    std::string board = initial_board;
+    board[static_cast<size_t>(Square_Index("e2"))] = '.';
+    board[static_cast<size_t>(Square_Index("e4"))] = 'P';
+    return board;
 }
 
 TEST(KeyGenerator, FirstDrawsOfTheProgram) {
@@ -86,13 +130,13 @@ TEST(KeyGenerator, FirstDrawsOfTheProgram) {
         EXPECT_EQ(Rerun_In_Fresh_Process(), 0);
         return;
     }
-    for (uint32_t expected : {41u, 18467u, 6334u, 26500u, 19169u})
+    for (uint32_t expected : first_draws)
         EXPECT_EQ(Key_Random(), expected);
 }
 
 TEST(KeyGenerator, ReferenceModelGivesTheSameFirstDraws) {
     Reference_Generator reference;
-    for (uint32_t expected : {41u, 18467u, 6334u, 26500u, 19169u})
+    for (uint32_t expected : first_draws)
         EXPECT_EQ(reference.Draw(), expected);
 }
 
@@ -107,16 +151,34 @@ TEST(KeyTables, FirstAndSecondDrawingOfTheProgram) {
                               0x1877B67E57A764D5ULL ^ 0xD4490AD346F14431ULL);
 
     Init_Hash_Keys();
-    EXPECT_EQ(hash_black_piece[1][0], 0x6C118C5F33C24AE1ULL);
+    // The first key is the first five draws put together, by hand: 41, then shifted 12 bits
+    // and the next draw added by exclusive or, then 16, 16 and 15 bits (the top bit falls off).
+    const uint64_t first_key =
+        ((((((((uint64_t{first_draws[0]} << 12) ^ first_draws[1]) << 16) ^ first_draws[2]) << 16) ^
+           first_draws[3])
+          << 15) ^
+         first_draws[4]);
+    EXPECT_EQ(hash_black_piece[1][0], first_key);
+    // Printed once by the reference model (its 2nd, 385th and 709th keys): they pin the model's
+    // way of putting draws together, which the tables below are compared with.
     EXPECT_EQ(hash_black_piece[1][1], 0x766B395734A95F90ULL);
     EXPECT_EQ(hash_white_piece[1][0], 0xC11B831D29F7DF06ULL);
     EXPECT_EQ(hash_white_piece[6][4], 0x06BE971F355049FBULL);
     Reference_Generator reference;
     Expect_Tables_From(reference);
 
+    // The keys of two positions, worked out from the reference tables and the fixed keys.
+    Reference_Generator first_drawing;
+    const Reference_Tables tables = Draw_Tables(first_drawing);
+    const uint64_t all_rights =
+        hash_castling_K ^ hash_castling_Q ^ hash_castling_k ^ hash_castling_q;
+    const uint64_t initial_key = Pieces_Key(tables, initial_board) ^ hash_colour_move ^ all_rights;
+    // Black to move; en passant adds its fixed key and the target's file ^ rank (e3: 4 ^ 2).
+    const uint64_t after_e4_key =
+        Pieces_Key(tables, After_E4_Board()) ^ all_rights ^ hash_taking_passage ^ (4 ^ 2);
     p = From_Fen(initial_fen);
-    EXPECT_EQ(p.hash_key, 0x57DB5D19A051DCC0ULL);
-    EXPECT_EQ(From_Fen(after_e4_fen).hash_key, 0x94C23100F97A179FULL);
+    EXPECT_EQ(p.hash_key, initial_key);
+    EXPECT_EQ(From_Fen(after_e4_fen).hash_key, after_e4_key);
     // The same key by the incremental update after playing e2e4.
     const Move_List list = Generate(p);
     const int e4 = Find(list, "e2e4");
@@ -124,7 +186,7 @@ TEST(KeyTables, FirstAndSecondDrawingOfTheProgram) {
     Undo_Record undo;
     Make_Move_White(p, list, static_cast<uint8_t>(e4), undo);
     Hash_Key_After_Move(1, list, static_cast<uint8_t>(e4), p, undo);
-    EXPECT_EQ(p.hash_key, 0x94C23100F97A179FULL);
+    EXPECT_EQ(p.hash_key, after_e4_key);
 
     // A second drawing continues where the first stopped.
     Init_Hash_Keys();
@@ -139,7 +201,10 @@ struct Constant_Case {
 
 class FixedKeys : public ::testing::TestWithParam<Constant_Case> {};
 
-// On an empty board only the fixed constants count, whatever the tables hold.
+// On an empty board only the fixed constants count, whatever the tables hold. The literals are
+// the fixed keys of hash_keys.h written out again: every key, and with them the searches and
+// the bench signature, depends on them, so a change to one of them must show here. En passant
+// adds the target's file ^ rank index to its key (e3: 4 ^ 2, h6: 7 ^ 5).
 TEST_P(FixedKeys, EmptyBoardKeyIsTheConstant) {
     Ensure_Hash_Keys();
     Board_Position p;

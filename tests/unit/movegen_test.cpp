@@ -295,57 +295,10 @@ std::vector<Board_Position> Random_Boards(unsigned seed, int count) {
             if (board[s] == '.' && !((piece == 'P' || piece == 'p') && (s < 8 || s >= 56)))
                 board[s] = piece;
         }
-        std::string fen;
-        for (int rank = 7; rank >= 0; --rank) {
-            int empty = 0;
-            for (int file = 0; file < 8; ++file) {
-                const char c = board[rank * 8 + file];
-                if (c == '.') {
-                    ++empty;
-                    continue;
-                }
-                if (empty > 0)
-                    fen += std::to_string(empty);
-                empty = 0;
-                fen += c;
-            }
-            if (empty > 0)
-                fen += std::to_string(empty);
-            if (rank > 0)
-                fen += '/';
-        }
-        positions.push_back(From_Fen(fen + (b % 2 == 0 ? " w - - 0 1" : " b - - 0 1")));
+        positions.push_back(From_Fen(Placement(std::string(board, 64)) +
+                                     (b % 2 == 0 ? " w - - 0 1" : " b - - 0 1")));
     }
     return positions;
-}
-
-// The same position with the colours exchanged and the board turned between rank 1 and rank 8.
-Board_Position Mirrored(const Board_Position &p) {
-    Board_Position m;
-    Clear_Position(m);
-    for (int s = 0; s < 64; ++s) {
-        const int to = s ^ 56;
-        m.white_name_from_coord[to] = p.black_name_from_coord[s];
-        m.black_name_from_coord[to] = p.white_name_from_coord[s];
-        if (m.white_name_from_coord[to] != 0)
-            m.white_piece[m.white_name_from_coord[to]] |= 1ULL << to;
-        if (m.black_name_from_coord[to] != 0)
-            m.black_piece[m.black_name_from_coord[to]] |= 1ULL << to;
-    }
-    for (int k = 1; k <= 6; ++k) {
-        m.all_white_piece |= m.white_piece[k];
-        m.all_black_piece |= m.black_piece[k];
-    }
-    m.all_piece = m.all_white_piece | m.all_black_piece;
-    m.colour_move = p.colour_move ^ 1;
-    m.taking_passage_yes = p.taking_passage_yes;
-    m.taking_passage_x = p.taking_passage_x;
-    m.taking_passage_y = static_cast<uint8_t>(7 - p.taking_passage_y);
-    m.castling_Q = p.castling_q;
-    m.castling_K = p.castling_k;
-    m.castling_q = p.castling_Q;
-    m.castling_k = p.castling_K;
-    return m;
 }
 
 // The first attacker of a square found square by square along each line, in the order of the
@@ -724,16 +677,8 @@ TEST(MoveListStorage, CrowdedBoardsNeverOverflow) {
 
 // The largest known number of legal moves still fits whole.
 TEST(MoveListStorage, TwoHundredEighteenLegalMoves) {
-    Board_Position p = From_Fen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
-    const Move_List list = Generate(p);
-    int legal = 0;
-    for (int i = 0; i < list.move_count; ++i) {
-        Undo_Record undo;
-        Make(p, list, i, undo);
-        legal += Mover_In_Check(p) ? 0 : 1;
-        Unmake(p, undo, list, i);
-    }
-    EXPECT_EQ(legal, 218);
+    const Board_Position p = From_Fen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
+    EXPECT_EQ(Legal_Moves(p).size(), 218u);
 }
 
 } // namespace

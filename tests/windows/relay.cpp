@@ -13,6 +13,9 @@ namespace {
 
 HANDLE pipe_write_end = nullptr;
 
+constexpr int start_attempts = 5;
+constexpr DWORD start_retry_ms = 200;
+
 // Copies standard input into the pipe; at its end closes the pipe, so the program meets the
 // end of its input too.
 DWORD WINAPI Copy_Input(LPVOID) {
@@ -81,8 +84,16 @@ int main(int argc, char **argv) {
     startup.hStdError = Inheritable(GetStdHandle(STD_ERROR_HANDLE));
     std::string command_line = std::string("\"") + argv[1] + "\"";
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(argv[1], &command_line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                        nullptr, nullptr, &startup, &process)) {
+    // Wine on a loaded machine now and then fails to start a process with an internal error
+    // (1359) that a second attempt does not meet.
+    bool started = false;
+    for (int attempt = 0; attempt < start_attempts && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(start_retry_ms);
+        started = CreateProcessA(argv[1], &command_line[0], nullptr, nullptr, TRUE,
+                                 CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
+    }
+    if (!started) {
         std::fprintf(stderr, "zantor-relay: cannot start %s (error %lu)\n", argv[1],
                      GetLastError());
         return 3;

@@ -138,12 +138,11 @@ Engine_Session::~Engine_Session() {
         close(from_engine);
 }
 
-Engine_Run Run_Engine(const std::string &input, double timeout_seconds, bool keep_open,
-                      unsigned long long address_space_limit) {
+namespace {
+Engine_Run Run_Session(Engine_Session &session, const std::vector<std::string> &command,
+                       const std::string &input, double timeout_seconds, bool keep_open) {
     Engine_Run run;
-    Engine_Session session;
-    session.address_space_limit = address_space_limit;
-    if (!session.Start())
+    if (!session.Start_Command(command))
         return run;
     session.Send(input);
     if (!keep_open)
@@ -153,6 +152,20 @@ Engine_Run Run_Engine(const std::string &input, double timeout_seconds, bool kee
     run.timed_out = status == -1;
     run.exit_status = status;
     return run;
+}
+} // namespace
+
+Engine_Run Run_Engine(const std::string &input, double timeout_seconds, bool keep_open,
+                      unsigned long long address_space_limit) {
+    Engine_Session session;
+    session.address_space_limit = address_space_limit;
+    return Run_Session(session, {ZANTOR_ENGINE}, input, timeout_seconds, keep_open);
+}
+
+Engine_Run Run_Program(const std::vector<std::string> &command, const std::string &input,
+                       double timeout_seconds) {
+    Engine_Session session;
+    return Run_Session(session, command, input, timeout_seconds, false);
 }
 
 std::string Command_Output(const std::string &command, int &status) {

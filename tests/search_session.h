@@ -1,6 +1,8 @@
 // Helpers for the search's end-to-end tests: drive the engine through whole searches and read
 // its report lines back.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <regex>
 #include <string>
@@ -131,6 +133,17 @@ inline std::string Bestmove(const std::string &text) {
     if (lines.size() != 1)
         return "";
     return lines[0].substr(9);
+}
+
+// The last iteration line must be well formed and its line's first move must be the answer.
+inline void Expect_Answer_Follows_Last_Iteration(const std::string &output) {
+    const std::vector<Iteration> iterations = Iterations(output);
+    ASSERT_FALSE(iterations.empty());
+    for (const Iteration &it : iterations)
+        ASSERT_GT(it.depth, 0) << "an iteration line out of format";
+    ASSERT_FALSE(iterations.back().pv.empty());
+    EXPECT_EQ(Bestmove(output), iterations.back().pv[0]);
+    EXPECT_EQ(output.find("ERROR"), std::string::npos);
 }
 
 } // namespace search_test

@@ -1,0 +1,101 @@
+#include "protocol/launcher.h"
+
+#include <fstream>
+
+namespace {
+Launcher current;
+} // namespace
+
+bool Load_Launcher(const std::string &path, Launcher &launcher, std::string &error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read the launcher file " + path;
+        return false;
+    }
+    launcher = Launcher();
+    std::string line;
+    while (std::getline(file, line)) {
+        const size_t blank = line.find(' ');
+        const std::string key = line.substr(0, blank);
+        const std::string value = blank == std::string::npos ? "" : line.substr(blank + 1);
+        if (key == "name") {
+            launcher.name = value;
+        } else if (key == "engine") {
+            launcher.engine.push_back(value);
+        } else if (key == "perft") {
+            launcher.perft.push_back(value);
+        } else if (key == "bench") {
+            launcher.bench.push_back(value);
+        } else if (key == "line_end") {
+            launcher.crlf = value == "CRLF";
+        } else if (key == "time_scale" && !value.empty()) {
+            launcher.time_scale = std::stod(value);
+        }
+    }
+    if (launcher.name.empty() || launcher.engine.empty() || launcher.perft.empty() ||
+        launcher.bench.empty()) {
+        error = path + " lacks a name or one of the engine, perft and bench commands";
+        return false;
+    }
+    if (launcher.time_scale < 1.0)
+        launcher.time_scale = 1.0;
+    return true;
+}
+
+const Launcher &Current_Launcher() {
+    return current;
+}
+
+void Set_Current_Launcher(const Launcher &launcher) {
+    current = launcher;
+}
+
+double Scaled(double seconds) {
+    return seconds * current.time_scale;
+}
+
+std::string As_Written(const std::string &text) {
+    if (!current.crlf)
+        return text;
+    std::string result;
+    for (const char c : text) {
+        if (c == '\n')
+            result += '\r';
+        result += c;
+    }
+    return result;
+}
+
+std::string Plain(const std::string &output) {
+    if (!current.crlf)
+        return output;
+    std::string result;
+    for (size_t i = 0; i < output.size(); ++i)
+        if (!(output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n'))
+            result += output[i];
+    return result;
+}
+
+bool Start_Engine(Engine_Session &session) {
+    return session.Start_Command(current.engine);
+}
+
+bool Start_Reference_Engine(Engine_Session &session) {
+    return session.Start_Command({ZANTOR_ENGINE});
+}
+
+namespace {
+Engine_Run Run_Tool(std::vector<std::string> command, const std::vector<std::string> &arguments,
+                    double timeout_seconds) {
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run_Program(command, "", timeout_seconds);
+}
+} // namespace
+
+Engine_Run Run_Perft(const std::vector<std::string> &arguments, double timeout_seconds) {
+    return Run_Tool(current.perft, arguments, timeout_seconds);
+}
+
+Engine_Run Run_Bench(const std::vector<std::string> &arguments, double timeout_seconds) {
+    return Run_Tool(current.bench, arguments, timeout_seconds);
+}

@@ -1,0 +1,365 @@
+#!/usr/bin/env python3
+"""Checks the files tools/release.sh wrote into dist/ as a user meets them.
+
+The .deb is only unpacked into a scratch folder, never installed. The tarballs' x86-64 programs
+also run under an emulated Core 2, which lacks popcnt, BMI and AVX; the ARM64 ones under
+qemu-aarch64. Run by CTest (label "release") with the environment:
+  ZANTOR_SOURCE    the project's folder (for README.md and web/)
+  ZANTOR_DIST      the release folder
+  ZANTOR_UNPACKED  where tests/release/unpack.cmake unpacked it
+  ZANTOR_VERSION   the CMake project's version
+  ZANTOR_WINDOWS_BUILD  a build folder configured with -DZANTOR_WINDOWS=ON whose Windows suite
+                   has run (optional: without it the zips are not matched with those programs)
+Arguments select test classes or methods as for unittest (e.g. Debian, Tarballs.test_contents).
+"""
+
+import gzip
+import os
+import re
+import struct
+import subprocess
+import sys
+import tarfile
+import unittest
+import zipfile
+
+SOURCE = os.environ.get("ZANTOR_SOURCE", "")
+DIST = os.environ.get("ZANTOR_DIST", "")
+UNPACKED = os.environ.get("ZANTOR_UNPACKED", "")
+VERSION = os.environ.get("ZANTOR_VERSION", "")
+WINDOWS_BUILD = os.environ.get("ZANTOR_WINDOWS_BUILD", "")
+
+PROGRAMS = ["zantor", "zantor-perft", "zantor-bench"]
+BENCH_SIGNATURE = 6492845
+UCI_REPLY = (b"id name Zantor\nid author Morvane Eskel\n"
+             b"option name Hash type spin default 1 min 1 max 1024\nuciok \n")
+READY_REPLY = b"readyok \n\n"
+# What the engine writes for each input, and its exit status: 0 at the end of input, 1 on quit.
+ENGINE_CASES = [
+    (b"uci\n", UCI_REPLY, 0),
+    (b"uci\nisready\n", UCI_REPLY + READY_REPLY, 0),
+    (b"isready\nquit\nisready\n", READY_REPLY, 1),
+]
+# Emulation is slow; these bounds only catch a program that hangs.
+TIMEOUT = 600
+# An x86-64 processor without popcnt, BMI or AVX, as qemu-x86_64 emulates it.
+OLD_CPU = "core2duo"
+
+# Tarballs: the name after zantor-VERSION-, readelf's machine, and the command that runs them.
+TARBALLS = [
+    ("linux-x86-64", "Advanced Micro Devices X86-64", []),
+    ("linux-x86-64-v3", "Advanced Micro Devices X86-64", []),
+    ("linux-arm64", "AArch64", ["qemu-aarch64"]),
+]
+# What the v3 programs need of the processor that runs them (names as in /proc/cpuinfo).
+V3_FLAGS = {"avx2", "bmi1", "bmi2", "fma", "movbe", "popcnt"}
+# Windows zips: the name after zantor-VERSION-, the PE header's machine field, and the MinGW-w64
+# target whose programs the Windows suite builds in the folder windows-<target cpu>.
+ZIPS = [
+    ("windows-x86-64", 0x8664, "x86_64"),
+    ("windows-x86", 0x014C, "i686"),
+]
+PE_CONSOLE_SUBSYSTEM = 3
+
+
+def pe_header(image):
+    """The offset of a Windows program's PE signature."""
+    return struct.unpack_from("<I", image, 0x3C)[0]
+
+
+def without_link_stamp(image):
+    """The program with its link time and checksum zeroed: the only bytes two links differ in."""
+    pe = pe_header(image)
+    image = bytearray(image)
+    image[pe + 8:pe + 12] = bytes(4)
+    image[pe + 24 + 64:pe + 24 + 68] = bytes(4)
+    return bytes(image)
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def run(command, stdin=b""):
+    return subprocess.run(command, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=TIMEOUT, check=False)
+
+
+def bench_total(command):
+    """The bench's total node count, or None with its output when there is none."""
+    result = run(command)
+    match = re.search(rb"^total nodes (\d+)$", result.stdout, re.M)
+    return (int(match.group(1)) if match and result.returncode == 0 else None), result
+
+
+def folder_of(name):
+    return "zantor-%s-%s" % (VERSION, name)
+
+
+def has_v3_processor():
+    with open("/proc/cpuinfo") as f:
+        flags = set(re.search(r"^flags\s*:(.*)$", f.read(), re.M).group(1).split())
+    return V3_FLAGS <= flags
+
+
+class EngineChecks:
+    """Checks shared by every folder of Linux programs."""
+
+    def check_engine_answers(self, runner, engine):
+        for stdin, expected, status in ENGINE_CASES:
+            with self.subTest(engine=engine, stdin=stdin):
+                result = run(runner + [engine], stdin)
+                self.assertEqual(result.stdout, expected)
+                self.assertEqual(result.returncode, status, result.stderr)
+
+    def check_bench_signature(self, command):
+        total, result = bench_total(command)
+        self.assertEqual(total, BENCH_SIGNATURE,
+                         "%s: status %d\n%s%s" % (command, result.returncode,
+                                                  result.stdout.decode(errors="replace")[-500:],
+                                                  result.stderr.decode(errors="replace")))
+
+
+class Debian(unittest.TestCase, EngineChecks):
+    def setUp(self):
+        self.deb = os.path.join(DIST, "zantor_%s_amd64.deb" % VERSION)
+        self.root = os.path.join(UNPACKED, "deb")
+        self.games = os.path.join(self.root, "usr", "games")
+
+    def control(self):
+        text = run(["dpkg-deb", "-f", self.deb]).stdout.decode()
+        fields = {}
+        for line in text.splitlines():
+            if line and not line[0].isspace():
+                key, _, value = line.partition(":")
+                fields[key] = value.strip()
+        return fields
+
+    def test_control_fields(self):
+        fields = self.control()
+        expected = [
+            ("Package", "zantor"),
+            ("Version", VERSION),
+            ("Architecture", "amd64"),
+            ("Section", "games"),
+            ("Priority", "optional"),
+        ]
+        for key, value in expected:
+            with self.subTest(field=key):
+                self.assertEqual(fields.get(key), value)
+        self.assertRegex(fields.get("Maintainer", ""), r"^[^<>]+ <[^<>@]+@[^<>@]+>$")
+        self.assertRegex(fields.get("Description", ""), r"chess engine")
+        self.assertRegex(fields.get("Installed-Size", ""), r"^[1-9][0-9]*$")
+
+    def test_depends_names_the_package_of_every_library_and_no_other(self):
+        depends = self.control().get("Depends", "")
+        depended = {entry.split()[0] for entry in depends.split(",") if entry.strip()}
+        needed = set()
+        for program in PROGRAMS:
+            dynamic = run(["readelf", "-d", os.path.join(self.games, program)]).stdout.decode()
+            for soname in re.findall(r"\(NEEDED\).*\[(.+)\]", dynamic):
+                # The amd64 package that holds the library where the loader looks for it.
+                owners = run(["dpkg", "-S", "*/x86_64-linux-gnu/" + soname]).stdout.decode()
+                packages = {line.split(":")[0] for line in owners.splitlines()
+                            if line.split(": ")[0].endswith(":amd64")
+                            and line.endswith("/x86_64-linux-gnu/" + soname)}
+                self.assertEqual(len(packages), 1, "packages holding %s: %s" % (soname, owners))
+                needed |= packages
+        self.assertTrue(needed, "the .deb's programs are meant to be linked dynamically")
+        self.assertEqual(depended, needed, "Depends: " + depends)
+        # Computed dependencies carry the lowest version that has every symbol used.
+        for entry in depends.split(","):
+            with self.subTest(entry=entry):
+                self.assertRegex(entry.strip(), r"^\S+ \(>= [^)]+\)$")
+
+    def test_file_list(self):
+        listing = run(["dpkg-deb", "-c", self.deb]).stdout.decode().splitlines()
+        entries = {}
+        for line in listing:
+            mode, owner, _size, _day, _time, path = line.split(None, 5)
+            self.assertEqual(owner, "root/root", line)
+            if not mode.startswith("d"):
+                entries[path] = mode
+        programs = {"./usr/games/" + p: "-rwxr-xr-x" for p in PROGRAMS}
+        documents = {
+            "./usr/share/man/man6/zantor.6.gz": "-rw-r--r--",
+            "./usr/share/doc/zantor/README.md": "-rw-r--r--",
+            "./usr/share/doc/zantor/copyright": "-rw-r--r--",
+            "./usr/share/doc/zantor/changelog.gz": "-rw-r--r--",
+        }
+        # The tools' man pages lead to the engine's, which describes them.
+        links = {"./usr/share/man/man6/%s.6.gz -> zantor.6.gz" % p: "lrwxrwxrwx"
+                 for p in PROGRAMS[1:]}
+        self.assertEqual(entries, {**programs, **documents, **links})
+
+    def test_documents(self):
+        docs = os.path.join(self.root, "usr", "share", "doc", "zantor")
+        self.assertEqual(read_file(os.path.join(docs, "README.md")),
+                         read_file(os.path.join(SOURCE, "README.md")))
+        with gzip.open(os.path.join(docs, "changelog.gz"), "rt") as f:
+            self.assertEqual(f.readline().split()[:2], ["zantor", "(%s)" % VERSION])
+        copyright = read_file(os.path.join(docs, "copyright")).decode()
+        self.assertRegex(copyright, r"(?m)^Copyright: \S")
+        self.assertRegex(copyright, r"(?m)^License: \S")
+
+    def test_lintian_reports_no_error(self):
+        result = run(["lintian", "--allow-root", self.deb])
+        report = result.stdout.decode() + result.stderr.decode()
+        self.assertNotRegex(report, r"(?m)^E: ")
+        self.assertEqual(result.returncode, 0, report)
+
+    def test_engine_answers_uci(self):
+        self.check_engine_answers([], os.path.join(self.games, "zantor"))
+
+    def test_bench_signature(self):
+        self.check_bench_signature([os.path.join(self.games, "zantor-bench")])
+
+    def test_man_pages_render(self):
+        man6 = os.path.join(self.root, "usr", "share", "man", "man6")
+        sections = ["NAME", "SYNOPSIS", "UCI COMMANDS", "USING ZANTOR FROM A GUI", "TOOLS"]
+        for program in PROGRAMS:
+            with self.subTest(page=program):
+                result = subprocess.run(
+                    ["man", "--warnings", "-l", os.path.join(man6, program + ".6.gz")],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT,
+                    env=dict(os.environ, MANWIDTH="80", MAN_DISABLE_SECCOMP="1",
+                             LC_ALL="C.UTF-8"), check=False)
+                page = result.stdout.decode()
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                self.assertEqual(result.stderr.decode(), "")
+                for section in sections:
+                    self.assertRegex(page, r"(?m)^%s$" % section)
+                for word in PROGRAMS + ["isready", "polyglot", "Hash"]:
+                    self.assertIn(word, page)
+
+
+class Tarballs(unittest.TestCase, EngineChecks):
+    def folder(self, name):
+        return os.path.join(UNPACKED, folder_of(name))
+
+    def test_contents(self):
+        for name, _machine, _runner in TARBALLS:
+            with self.subTest(tarball=name):
+                top = folder_of(name)
+                with tarfile.open(os.path.join(DIST, top + ".tar.gz")) as tar:
+                    members = {m.name: m for m in tar.getmembers()}
+                    self.assertEqual(set(members),
+                                     {top} | {top + "/" + f for f in PROGRAMS + ["README.md"]})
+                    for program in PROGRAMS:
+                        self.assertEqual(members[top + "/" + program].mode, 0o755)
+                    self.assertEqual(tar.extractfile(top + "/README.md").read(),
+                                     read_file(os.path.join(SOURCE, "README.md")))
+
+    def test_programs_are_static_for_their_processor(self):
+        for name, machine, _runner in TARBALLS:
+            for program in PROGRAMS:
+                with self.subTest(tarball=name, program=program):
+                    path = os.path.join(self.folder(name), program)
+                    header = run(["readelf", "-h", "-l", "-d", path]).stdout.decode()
+                    self.assertRegex(header, r"Machine:\s+%s\n" % re.escape(machine))
+                    # A program that needs a loader or a shared library is not static.
+                    self.assertNotIn("INTERP", header)
+                    self.assertNotIn("(NEEDED)", header)
+
+    def test_engine_answers_uci(self):
+        for name, _machine, runner in TARBALLS:
+            with self.subTest(tarball=name):
+                if name.endswith("-v3") and not has_v3_processor():
+                    self.skipTest("this processor cannot run x86-64-v3 programs")
+                self.check_engine_answers(runner, os.path.join(self.folder(name), "zantor"))
+
+    def test_x86_64_v3_bench_signature(self):
+        if not has_v3_processor():
+            self.skipTest("this processor cannot run x86-64-v3 programs")
+        self.check_bench_signature([os.path.join(self.folder("linux-x86-64-v3"), "zantor-bench")])
+
+    def test_baseline_programs_run_on_an_old_processor(self):
+        folder = self.folder("linux-x86-64")
+        runner = ["qemu-x86_64", "-cpu", OLD_CPU]
+        self.check_engine_answers(runner, os.path.join(folder, "zantor"))
+        self.check_bench_signature(runner + [os.path.join(folder, "zantor-bench")])
+        perft = run(runner + [os.path.join(folder, "zantor-perft"),
+                              "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "4"])
+        self.assertEqual(perft.stdout.decode().splitlines()[-1:], ["197281"])
+
+    def test_old_processor_refuses_newer_instructions(self):
+        # Without this the test above would prove nothing: the emulated Core 2 must reject the
+        # instructions the baseline build leaves out.
+        result = run(["qemu-x86_64", "-cpu", OLD_CPU,
+                      os.path.join(self.folder("linux-x86-64-v3"), "zantor-bench"), "1"])
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn(b"Illegal instruction", result.stderr)
+
+
+class Zips(unittest.TestCase):
+    def test_contents(self):
+        for name, _machine, _cpu in ZIPS:
+            with self.subTest(zip=name):
+                top = folder_of(name)
+                with zipfile.ZipFile(os.path.join(DIST, top + ".zip")) as archive:
+                    files = {n for n in archive.namelist() if not n.endswith("/")}
+                    self.assertEqual(files, {top + "/" + p + ".exe" for p in PROGRAMS} |
+                                     {top + "/README.txt"})
+                    readme = archive.read(top + "/README.txt")
+                self.assertIsNone(re.search(rb"(^|[^\r])\n", readme),
+                                  "README.txt has a line end without a carriage return")
+                self.assertEqual(readme.replace(b"\r\n", b"\n"),
+                                 read_file(os.path.join(SOURCE, "README.md")))
+
+    def test_programs_are_console_programs_of_their_width(self):
+        for name, machine, _cpu in ZIPS:
+            for program in PROGRAMS:
+                with self.subTest(zip=name, program=program):
+                    image = read_file(os.path.join(UNPACKED, folder_of(name), program + ".exe"))
+                    self.assertEqual(image[:2], b"MZ")
+                    pe = pe_header(image)
+                    self.assertEqual(image[pe:pe + 4], b"PE\0\0")
+                    self.assertEqual(struct.unpack_from("<H", image, pe + 4)[0], machine)
+                    # The subsystem sits 68 bytes into the optional header for both widths.
+                    self.assertEqual(struct.unpack_from("<H", image, pe + 24 + 68)[0],
+                                     PE_CONSOLE_SUBSYSTEM)
+
+    def test_programs_are_the_ones_the_windows_suite_checked(self):
+        # The zips' programs are built apart from the Windows suite's; byte for byte (after the
+        # same stripping, link stamps aside) they must be the programs that suite ran and checked.
+        if not WINDOWS_BUILD:
+            self.skipTest("no ZANTOR_WINDOWS_BUILD folder given")
+        for name, _machine, cpu in ZIPS:
+            for program in PROGRAMS:
+                with self.subTest(zip=name, program=program):
+                    checked = os.path.join(WINDOWS_BUILD, "windows-" + cpu, program + ".exe")
+                    stripped = os.path.join(UNPACKED, "%s-%s.exe" % (cpu, program))
+                    result = run(["%s-w64-mingw32-strip" % cpu, "--remove-section=.comment",
+                                  "-o", stripped, checked])
+                    self.assertEqual(result.returncode, 0, result.stderr.decode())
+                    zipped = os.path.join(UNPACKED, folder_of(name), program + ".exe")
+                    self.assertTrue(without_link_stamp(read_file(stripped)) ==
+                                    without_link_stamp(read_file(zipped)),
+                                    "%s differs from %s" % (zipped, checked))
+
+
+class Checksums(unittest.TestCase):
+    def test_sums_cover_every_file(self):
+        listed = [line.split(None, 1)[1].lstrip("*")
+                  for line in read_file(os.path.join(DIST, "SHA256SUMS")).decode().splitlines()]
+        present = set(os.listdir(DIST)) - {"SHA256SUMS"}
+        self.assertEqual(sorted(listed), sorted(present))
+        expected = {"zantor_%s_amd64.deb" % VERSION}
+        expected |= {folder_of(name) + ".tar.gz" for name, _m, _r in TARBALLS}
+        expected |= {folder_of(name) + ".zip" for name, _m, _c in ZIPS}
+        if os.path.exists(os.path.join(SOURCE, "web", "package.json")):
+            expected.add("zantor-%s.tgz" % VERSION)
+        self.assertEqual(sorted(present), sorted(expected))
+
+    def test_sums_verify(self):
+        result = subprocess.run(["sha256sum", "--check", "--strict", "SHA256SUMS"], cwd=DIST,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False)
+        self.assertEqual(result.returncode, 0, result.stdout.decode())
+
+
+if __name__ == "__main__":
+    for name in ("ZANTOR_SOURCE", "ZANTOR_DIST", "ZANTOR_UNPACKED", "ZANTOR_VERSION"):
+        if not os.environ.get(name):
+            sys.exit("release_test.py: %s is not set (CTest sets it)" % name)
+    unittest.main(verbosity=2)

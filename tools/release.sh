@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Builds every file a user downloads into dist/, each from a build folder of its own under
+# build-release/ (both emptied first, so the result never depends on an earlier build):
+#   zantor_VERSION_amd64.deb                 Debian/Ubuntu package (dynamically linked)
+#   zantor-VERSION-linux-x86-64.tar.gz       static x86-64 programs, baseline instruction set
+#   zantor-VERSION-linux-x86-64-v3.tar.gz    the same for x86-64-v3 processors (AVX2, BMI2)
+#   zantor-VERSION-linux-arm64.tar.gz        static 64-bit ARM programs, plain ARMv8-A
+#   zantor-VERSION-windows-x86-64.zip        64-bit Windows programs
+#   zantor-VERSION-windows-x86.zip           32-bit Windows programs
+#   zantor-VERSION.tgz                       npm package of web/, when web/package.json exists
+#   SHA256SUMS                               checksums of all of the above
+# The version is the CMake project's. Needs: cmake, a host C++ compiler, g++-aarch64-linux-gnu,
+# g++-mingw-w64-x86-64, g++-mingw-w64-i686, dpkg-dev, zip; Emscripten, Node.js and npm for the
+# web package.
+set -euo pipefail
+umask 022
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${JOBS:-$(nproc)}
+work=$root/build-release
+dist=$root/dist
+
+version=$(sed -n 's/^project(Zantor VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
+if [ -z "$version" ]; then
+  echo "release.sh: no 'project(Zantor VERSION x.y.z' line in CMakeLists.txt" >&2
+  exit 1
+fi
+# Archive times and the package's changelog date come from the last commit, so that building
+# the same commit twice gives the same archives.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+
+rm -rf "$work" "$dist"
+mkdir -p "$work" "$dist"
+
+programs=(zantor zantor-perft zantor-bench)
+
+# Configures and builds the three programs in build-release/NAME; extra arguments go to cmake.
+build() {
+  local name=$1
+  shift
+  echo "== building $name"
+  cmake -S "$root" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" >/dev/null
+  cmake --build "$work/$name" -j"$jobs" --target "${programs[@]}" >/dev/null
+}
+
+# Copies the programs of build-release/NAME (with SUFFIX, e.g. .exe) into STAGE, stripped.
+stage_programs() {
+  local name=$1 suffix=$2 strip=$3 stage=$4
+  mkdir -p "$stage"
+  for program in "${programs[@]}"; do
+    install -m 0755 "$work/$name/$program$suffix" "$stage/$program$suffix"
+    "$strip" --remove-section=.comment "$stage/$program$suffix"
+  done
+}
+
+# A tarball with fixed owners, order and times: FOLDER (below PARENT) into ARCHIVE.
+make_tarball() {
+  local parent=$1 folder=$2 archive=$3
+  tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+    -C "$parent" -cf - "$folder" | gzip -9n >"$archive"
+}
+
+# Static Linux programs run on any distribution of their processor family. x86-64 is built for
+# the baseline instruction set (every 64-bit x86 processor), not for this machine's. Linked
+# stripped (-s): the linker then takes the build ID from the programs' code alone, not from the
+# link-time optimiser's temporary names, which differ from one build to the next.
+build linux-x86-64 -DZANTOR_NATIVE=OFF -DCMAKE_CXX_FLAGS=-march=x86-64 \
+  -DCMAKE_EXE_LINKER_FLAGS="-static -s"
+# Beside it, a build for x86-64-v3 processors (AVX2, BMI2; Intel Haswell, AMD Zen and newer):
+# its bench runs in about 0.87 of the baseline build's time.
+build linux-x86-64-v3 -DZANTOR_NATIVE=OFF -DCMAKE_CXX_FLAGS=-march=x86-64-v3 \
+  -DCMAKE_EXE_LINKER_FLAGS="-static -s"
+build linux-arm64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake"
+for target in linux-x86-64:strip linux-x86-64-v3:strip linux-arm64:aarch64-linux-gnu-strip; do
+  name=${target%%:*}
+  folder=zantor-$version-$name
+  stage_programs "$name" "" "${target#*:}" "$work/stage/$folder"
+  install -m 0644 README.md "$work/stage/$folder/README.md"
+  make_tarball "$work/stage" "$folder" "$dist/$folder.tar.gz"
+done
+
+# Windows: static .exe programs (nothing but Windows' own DLLs needed) and the README with
+# Windows line ends, so that Notepad shows it as it should.
+for target in x86_64:x86-64 i686:x86; do
+  arch=${target%%:*}
+  name=windows-${target#*:}
+  folder=zantor-$version-$name
+  build "$name" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake"
+  stage_programs "$name" .exe "$arch-w64-mingw32-strip" "$work/stage/$folder"
+  sed 's/\r*$/\r/' README.md >"$work/stage/$folder/README.txt"
+  touch -d "@$SOURCE_DATE_EPOCH" "$work/stage/$folder" "$work/stage/$folder"/*
+  (cd "$work/stage" && TZ=UTC zip -q -X -r "$dist/$folder.zip" "$folder")
+done
+
+# The Debian package: dynamically linked against the system's C++ library as Debian's own
+# engine packages are, with Debian's hardening flags, baseline x86-64. The engine and its tools
+# go to /usr/games, one man page (the tools' pages point to it), and the README, copyright and
+# changelog to /usr/share/doc/zantor.
+deb_flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+deb_cxxflags="$(deb_flags CPPFLAGS) $(deb_flags CXXFLAGS | sed 's/-g //; s/-O2 //')"
+build deb -DZANTOR_NATIVE=OFF -DCMAKE_CXX_FLAGS="-march=x86-64 $deb_cxxflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(deb_flags LDFLAGS) -s"
+echo "== packaging zantor_${version}_amd64.deb"
+maintainer='Zantor maintainers <maintainers@users.noreply.c-seed-334f4944.example>'
+package=$work/deb-package
+docs=$package/usr/share/doc/zantor
+mkdir -p "$package/DEBIAN" "$package/usr/games" "$package/usr/share/man/man6" "$docs"
+for program in "${programs[@]}"; do
+  install -m 0755 "$work/deb/$program" "$package/usr/games/$program"
+  strip --remove-section=.comment --remove-section=.note "$package/usr/games/$program"
+done
+gzip -9n <packaging/zantor.6 >"$package/usr/share/man/man6/zantor.6.gz"
+ln -s zantor.6.gz "$package/usr/share/man/man6/zantor-perft.6.gz"
+ln -s zantor.6.gz "$package/usr/share/man/man6/zantor-bench.6.gz"
+install -m 0644 README.md "$docs/README.md"
+install -m 0644 packaging/copyright "$docs/copyright"
+printf 'zantor (%s) unstable; urgency=medium\n\n  * Release %s.\n\n -- %s  %s\n' \
+  "$version" "$version" "$maintainer" "$(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")" |
+  gzip -9n >"$docs/changelog.gz"
+chmod 0644 "$docs/changelog.gz" "$package/usr/share/man/man6/zantor.6.gz"
+# dpkg-shlibdeps computes Depends from the libraries the programs load; it wants a debian/control.
+mkdir -p "$work/shlibdeps/debian"
+printf 'Source: zantor\n\nPackage: zantor\nArchitecture: amd64\n' >"$work/shlibdeps/debian/control"
+depends=$(cd "$work/shlibdeps" && dpkg-shlibdeps -O "$package"/usr/games/* |
+  sed -n 's/^shlibs:Depends=//p')
+if [ -z "$depends" ]; then
+  echo "release.sh: dpkg-shlibdeps found no libraries for the .deb's programs" >&2
+  exit 1
+fi
+cat >"$package/DEBIAN/control" <<CONTROL
+Package: zantor
+Version: $version
+Architecture: amd64
+Maintainer: $maintainer
+Installed-Size: $(du -sk --exclude=DEBIAN "$package" | cut -f1)
+Depends: $depends
+Section: games
+Priority: optional
+Description: chess engine for UCI graphical interfaces
+ Zantor is a chess engine that speaks the Universal Chess Interface (UCI).
+ A chess GUI such as Cute Chess, Arena or XBoard (through Polyglot) starts
+ it and drives it over standard input and output. It searches with
+ iterative deepening alpha-beta over bitboards on a single thread.
+ .
+ The package also holds two developer tools: zantor-perft counts the leaf
+ positions of the move generator to a given depth, and zantor-bench
+ searches a fixed suite of positions and prints the nodes and the speed.
+CONTROL
+(cd "$package" && find usr -type f -print0 | sort -z | xargs -0 md5sum >DEBIAN/md5sums)
+chmod 0644 "$package/DEBIAN/control" "$package/DEBIAN/md5sums"
+dpkg-deb --root-owner-group -Zxz --build "$package" "$dist/zantor_${version}_amd64.deb" >/dev/null
+
+# The npm package of web/ (WebAssembly), built by its own build script with the WebAssembly
+# build folder under build-release/, then packed by npm. Its version must be the release's.
+if [ -f web/package.json ]; then
+  echo "== building and packing web/"
+  web_version=$(node -p 'require("./web/package.json").version')
+  if [ "$web_version" != "$version" ]; then
+    echo "release.sh: web/package.json has version $web_version, CMakeLists.txt $version" >&2
+    exit 1
+  fi
+  ZANTOR_WASM_BUILD_DIR=$work/wasm ZANTOR_JOBS=$jobs npm --prefix web run build >/dev/null
+  (cd web && npm pack --pack-destination "$dist" >/dev/null)
+fi
+
+(cd "$dist" && sha256sum -- * >SHA256SUMS)
+echo "== dist/"
+ls -l "$dist"

@@ -1,0 +1,195 @@
+// The page in a real browser: Debian's headless Chromium driven by puppeteer-core (no browser of
+// its own). Plays against Zantor at a small depth, checks every reply is legal and on the board,
+// runs and stops analysis, pastes bad input, and finds no error in the page's console. Every
+// wait is on a condition, never a sleep.
+//   node --test test/browser.test.js
+// Environment: ZANTOR_CHROMIUM (default /usr/bin/chromium), ZANTOR_SCREENSHOT (where the
+// board's screenshot goes, default zantor-page.png in the current folder).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { Chess } from 'chess.js';
+import { startServer } from './helpers.js';
+
+const WAIT = { timeout: 120000 };
+// The moves White tries first, each in turn while legal; otherwise the first legal move.
+const PREFERRED = ['e2e4', 'g1f3', 'f1c4', 'd2d3', 'b1c3', 'c1g5', 'e1g1', 'a2a3'];
+
+let server;
+let browser;
+let page;
+const problems = [];
+
+before(async () => {
+  server = await startServer();
+  browser = await puppeteer.launch({
+    executablePath: process.env.ZANTOR_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
+  });
+  page = await browser.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request: ${request.url()}`));
+  await page.setViewport({ width: 1200, height: 820 });
+  await page.goto(server.url, { waitUntil: 'load' });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+const text = (selector) => page.$eval(selector, (element) => element.textContent);
+const value = (selector) => page.$eval(selector, (element) => element.value);
+
+async function clickSquare(square) {
+  const box = await (await page.$(`rect[data-square="${square}"]`)).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// The board's pieces as "e4:wp" words, sorted; the same from a FEN.
+async function boardPieces() {
+  return page.$$eval('.pieces g[data-piece]', (groups) =>
+    groups.filter((g) => g.getAttribute('visibility') !== 'hidden').map((g) => `${g.dataset.square}:${g.dataset.piece}`).sort());
+}
+function fenPieces(fen) {
+  const chess = new Chess(fen);
+  return chess.board().flat().filter(Boolean).map((p) => `${p.square}:${p.color}${p.type}`).sort();
+}
+
+async function waitForBoard(fen) {
+  const expected = JSON.stringify(fenPieces(fen));
+  await page.waitForFunction(
+    (wanted) => JSON.stringify([...document.querySelectorAll('.pieces g[data-piece]')]
+      .filter((g) => g.getAttribute('visibility') !== 'hidden').map((g) => `${g.dataset.square}:${g.dataset.piece}`).sort()) === wanted,
+    WAIT, expected);
+}
+
+const plies = () => page.$$eval('#moves [data-ply]', (spans) => spans.map((span) => span.textContent));
+
+test('the page is cross-origin isolated and its engine starts', async () => {
+  assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
+  await page.waitForFunction(() => document.body.dataset.engine === 'ready', WAIT);
+  assert.equal(await text('#status'), 'Your move');
+});
+
+test('plays several moves against Zantor: every reply is legal and shown on the board', async () => {
+  await page.$eval('#strength', (input) => (input.value = '2'));
+  const game = new Chess();
+  for (let turn = 0; turn < 5; turn++) {
+    const legal = game.moves({ verbose: true }).map((move) => move.lan);
+    const mine = PREFERRED.find((move) => legal.includes(move)) ?? legal[0];
+    game.move(mine);
+    await clickSquare(mine.slice(0, 2));
+    await clickSquare(mine.slice(2, 4));
+    const count = game.history().length + 1;
+    await page.waitForFunction(
+      (wanted) => document.querySelectorAll('#moves [data-ply]').length === wanted && document.body.dataset.engine === 'ready',
+      WAIT, count);
+    const moves = await plies();
+    assert.deepEqual(moves.slice(0, -1), game.history(), 'the move list lost a move');
+    const reply = moves.at(-1);
+    assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
+    assert.equal(await value('#fen'), game.fen());
+    await waitForBoard(game.fen());
+    assert.deepEqual(await boardPieces(), fenPieces(game.fen()));
+    assert.equal(await text('#status'), 'Your move');
+  }
+  // Each reply leaves a score on the graph: after the human's move and after Zantor's.
+  assert.equal(await page.$eval('#graph', (svg) => svg.dataset.points), String(game.history().length));
+});
+
+test('analysis runs on the board position until stopped', async () => {
+  const fen = await value('#fen');
+  await page.click('#analyse');
+  await page.waitForFunction(() => document.body.dataset.engine === 'searching' && Number(document.getElementById('think-depth').textContent) >= 3, WAIT);
+  await page.click('#stop');
+  await page.waitForFunction(() => document.body.dataset.engine === 'ready', WAIT);
+  assert.equal(await text('#status'), 'Analysis stopped');
+  // The line shown is legal from the position analysed, in SAN.
+  const line = (await text('#think-pv')).split(' ');
+  const chess = new Chess(fen);
+  assert.ok(line.length >= 1 && line[0] !== '');
+  for (const san of line) assert.doesNotThrow(() => chess.move(san), `${san} in ${line.join(' ')}`);
+  assert.equal(await value('#fen'), fen);
+});
+
+test('a bad FEN and a bad PGN give a message and leave the game and the engine working', async () => {
+  const fen = await value('#fen');
+  const before = await plies();
+  const pastes = [
+    { field: '#fen', button: '#load-fen', paste: 'this is not a position', message: /^Not a position/ },
+    { field: '#fen', button: '#load-fen', paste: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1', message: /^Not a position/ },
+    { field: '#pgn', button: '#load-pgn', paste: '1. e4 e5 2. Ke3 Qh4 3. Zz9', message: /^Cannot read this PGN/ },
+  ];
+  for (const { field, button, paste, message } of pastes) {
+    await page.$eval(field, (element, text) => (element.value = text), paste);
+    await page.click(button);
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '', WAIT);
+    assert.match(await text('#message'), message);
+    assert.deepEqual(await plies(), before);
+    await page.$eval('#message', (element) => (element.textContent = ''));
+  }
+  // The game goes on: one more move and its reply.
+  await page.$eval('#fen', (element, text) => (element.value = text), fen);
+  const game = new Chess(fen);
+  const mine = game.moves({ verbose: true })[0].lan;
+  game.move(mine);
+  await clickSquare(mine.slice(0, 2));
+  await clickSquare(mine.slice(2, 4));
+  await page.waitForFunction(
+    (wanted) => document.querySelectorAll('#moves [data-ply]').length === wanted && document.body.dataset.engine === 'ready',
+    WAIT, before.length + 2);
+  const reply = (await plies()).at(-1);
+  assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
+});
+
+test('the board is saved as a screenshot', async () => {
+  const screenshot = process.env.ZANTOR_SCREENSHOT || path.resolve('zantor-page.png');
+  await page.screenshot({ path: screenshot });
+});
+
+test('a promotion offers the choice and plays the piece chosen', async () => {
+  await page.$eval('#fen', (element) => (element.value = '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1'));
+  await page.click('#load-fen');
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move' &&
+    document.getElementById('fen').value === '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1', WAIT);
+  await clickSquare('b7');
+  await clickSquare('b8');
+  // An under-promotion, so that a dialog that always queens is caught.
+  await page.waitForSelector('rect.promotion-dialog-button[data-piece="wn"]', WAIT);
+  const box = await (await page.$('rect.promotion-dialog-button[data-piece="wn"]')).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready', WAIT);
+  const [promotion, reply] = await plies();
+  assert.equal(promotion, 'b8=N');
+  const game = new Chess('8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1');
+  game.move('b8=N');
+  assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
+  await waitForBoard(game.fen());
+});
+
+test('a pasted game is reviewed: every position gets a score on the graph', async () => {
+  const pgn = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6';
+  await page.$eval('#pgn', (element, text) => (element.value = text), pgn);
+  await page.click('#load-pgn');
+  await page.waitForFunction(() => document.querySelectorAll('#moves [data-ply]').length === 8, WAIT);
+  assert.equal(await page.$eval('#graph', (svg) => svg.dataset.points), '0');
+  await page.$eval('#review-depth', (input) => (input.value = '2'));
+  await page.click('#review');
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Review done'), WAIT);
+  assert.equal(await page.$eval('#graph', (svg) => svg.dataset.points), '9');
+  assert.equal(await page.$eval('#review-progress', (bar) => bar.hidden), true);
+  // A click on the graph's left edge jumps to the start.
+  const graph = await (await page.$('#graph')).boundingBox();
+  await page.mouse.click(graph.x + 1, graph.y + graph.height / 2);
+  await page.waitForFunction(() => document.getElementById('fen').value.startsWith('rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w'), WAIT);
+});
+
+test('the page reported no error in its console', () => {
+  assert.deepEqual(problems, []);
+});

@@ -1,0 +1,23 @@
+// Shared by the package's tests: starting the page's server on a free port.
+import { spawn } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+
+export const webFolder = fileURLToPath(new URL('..', import.meta.url));
+
+/** Starts scripts/serve.js on a free port; resolves with { url, stop }. */
+export function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(process.execPath, ['scripts/serve.js'], {
+      cwd: webFolder,
+      env: { ...process.env, PORT: '0' },
+      stdio: ['ignore', 'pipe', 'inherit'],
+    });
+    let output = '';
+    server.stdout.on('data', (chunk) => {
+      output += chunk;
+      const found = output.match(/Serving Zantor at (http:\/\/[^/\s]+\/)/);
+      if (found) resolve({ url: found[1], stop: () => server.kill() });
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended (${code}): ${output}`)));
+  });
+}

@@ -1,0 +1,89 @@
+// The page's server: cross-origin isolation headers on every answer, loopback only, and no file
+// outside its folder whatever the path says.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import { startServer } from './helpers.js';
+
+let server;
+before(async () => {
+  server = await startServer();
+});
+after(() => server.stop());
+
+// Sends the path as written: no client-side normalisation of "..".
+function get(path, method = 'GET') {
+  const { hostname, port } = new URL(server.url);
+  return new Promise((resolve, reject) => {
+    const request = http.request({ hostname, port, path, method }, (response) => {
+      let body = '';
+      response.on('data', (chunk) => (body += chunk));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body }));
+    });
+    request.on('error', reject);
+    request.end();
+  });
+}
+
+test('listens on the loopback address', () => {
+  assert.match(server.url, /^http:\/\/127\.0\.0\.1:\d+\/$/);
+});
+
+const served = [
+  { path: '/', type: /text\/html/, contains: '<title>Play Zantor</title>' },
+  { path: '/index.html', type: /text\/html/, contains: 'app.js' },
+  { path: '/engine-worker.js', type: /javascript/, contains: 'importScripts' },
+  { path: '/zantor.js', type: /javascript/, contains: 'createZantorProgram' },
+  { path: '/assets/pieces/standard.svg', type: /image\/svg/, contains: '<svg' },
+];
+for (const { path, type, contains } of served) {
+  test(`serves ${path} cross-origin isolated`, async () => {
+    const answer = await get(path);
+    assert.equal(answer.status, 200);
+    assert.match(answer.headers['content-type'], type);
+    assert.equal(answer.headers['cross-origin-opener-policy'], 'same-origin');
+    assert.equal(answer.headers['cross-origin-embedder-policy'], 'require-corp');
+    assert.ok(answer.body.includes(contains), `${path} lacks ${contains}`);
+  });
+}
+
+test('a missing file is 404, still with the isolation headers', async () => {
+  const answer = await get('/no-such-file.js');
+  assert.equal(answer.status, 404);
+  assert.equal(answer.headers['cross-origin-opener-policy'], 'same-origin');
+  assert.equal(answer.headers['cross-origin-embedder-policy'], 'require-corp');
+});
+
+// package.json sits one folder above the served one; scripts/serve.js beside it.
+const climbing = [
+  '/../package.json',
+  '/../../web/package.json',
+  '/assets/../../package.json',
+  '/%2e%2e/package.json',
+  '/%2E%2E/package.json',
+  '/..%2fpackage.json',
+  '/%2e%2e%2fpackage.json',
+  '/assets/%2e%2e/%2e%2e/package.json',
+  '/..%5cpackage.json',
+  '/%2e%2e%5cpackage.json',
+  '/..\\package.json',
+  '/%252e%252e/package.json',
+  '/index.html%00.js',
+  '/../scripts/serve.js',
+];
+for (const path of climbing) {
+  test(`refuses the climbing path ${path}`, async () => {
+    const answer = await get(path);
+    assert.ok([400, 403, 404].includes(answer.status), `status ${answer.status}`);
+    assert.ok(!answer.body.includes('"name": "zantor"'), 'package.json leaked');
+    assert.ok(!answer.body.includes('createServer'), 'the server script leaked');
+  });
+}
+
+test('HEAD answers without a body; other methods are refused', async () => {
+  const head = await get('/index.html', 'HEAD');
+  assert.equal(head.status, 200);
+  assert.equal(head.body, '');
+  const post = await get('/index.html', 'POST');
+  assert.equal(post.status, 405);
+});
