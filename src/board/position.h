@@ -1,6 +1,8 @@
 // The one position record of the engine and the conventions every part shares.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Piece kinds; a kind carries no colour.
 enum Piece_Kind : uint8_t {
@@ -36,15 +38,19 @@ enum Square_Name : uint8_t {
     H8 = 63
 };
 
+// Each side's sets lie together and apart from the other side's and from all_piece: a move
+// changes the same squares in several of them at once, and the compiler would otherwise merge two
+// neighbouring updates into one wide one, which must wait for the two narrow writes before it.
 struct Board_Position {
-    uint64_t all_piece;
     uint64_t all_white_piece;
-    uint64_t all_black_piece;
     uint64_t white_piece[7];
+    uint64_t all_black_piece;
     uint64_t black_piece[7];
+    uint64_t all_piece;
     uint8_t white_name_from_coord[64];
     uint8_t black_name_from_coord[64];
-    uint8_t colour_move;
+    // The eight bytes from taking_passage_yes to colour_move are also read and written as one
+    // word: see Move_State below.
     uint8_t taking_passage_yes;
     uint8_t taking_passage_x;
     uint8_t taking_passage_y;
@@ -52,6 +58,7 @@ struct Board_Position {
     uint8_t castling_K;
     uint8_t castling_q;
     uint8_t castling_k;
+    uint8_t colour_move;
     uint64_t hash_key;
     uint16_t value_white_material;
     uint16_t value_black_material;
@@ -59,6 +66,37 @@ struct Board_Position {
 };
 
 void Clear_Position(Board_Position &bitboard);
+
+// En passant, the castling rights and the side to move, in their record order from the lowest
+// byte: make saves them with one load and unmake puts them back with one store. Writing them
+// byte by byte and then reading them as one word makes the processor wait until the bytes are
+// written out, which cost make a third of its time.
+using Move_State = uint64_t;
+constexpr size_t MOVE_STATE_OFFSET = offsetof(Board_Position, taking_passage_yes);
+static_assert(offsetof(Board_Position, colour_move) == MOVE_STATE_OFFSET + 7 &&
+                  MOVE_STATE_OFFSET % sizeof(Move_State) == 0,
+              "the move state must be eight bytes in a row, aligned as one word");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the move state's bytes are numbered "
+                                                         "from the lowest");
+// Where each field lies in the word.
+constexpr unsigned STATE_PASSAGE_YES_SHIFT = 0;
+constexpr unsigned STATE_PASSAGE_X_SHIFT = 8;
+constexpr unsigned STATE_PASSAGE_Y_SHIFT = 16;
+constexpr unsigned STATE_CASTLING_Q_SHIFT = 24;
+constexpr unsigned STATE_CASTLING_K_SHIFT = 32;
+constexpr unsigned STATE_CASTLING_q_SHIFT = 40;
+constexpr unsigned STATE_CASTLING_k_SHIFT = 48;
+constexpr unsigned STATE_COLOUR_SHIFT = 56;
+
+inline Move_State Load_Move_State(const Board_Position &p) {
+    Move_State state;
+    std::memcpy(&state, reinterpret_cast<const unsigned char *>(&p) + MOVE_STATE_OFFSET,
+                sizeof state);
+    return state;
+}
+inline void Store_Move_State(Board_Position &p, Move_State state) {
+    std::memcpy(reinterpret_cast<unsigned char *>(&p) + MOVE_STATE_OFFSET, &state, sizeof state);
+}
 
 // Field access by side, so that one templated body serves both twins.
 // Own = the side S, Opp = the other side.

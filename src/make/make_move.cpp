@@ -1,5 +1,7 @@
 #include "make/make_move.h"
 
+#include <cstring>
+
 #include "board/hash_keys.h"
 #include "movegen/side_rules.h"
 
@@ -19,16 +21,6 @@ template <int S> inline void Toggle_Opp(Board_Position &p, unsigned s) {
 
 inline uint16_t Add16(uint16_t a, int b) {
     return static_cast<uint16_t>(a + b);
-}
-
-// Clears the rights in the set lost; the set is empty for most moves.
-inline void Give_Up_Rights(Board_Position &p, uint8_t lost) {
-    if (lost == 0)
-        return;
-    p.castling_Q &= static_cast<uint8_t>((lost & RIGHT_Q) == 0);
-    p.castling_K &= static_cast<uint8_t>((lost & RIGHT_K) == 0);
-    p.castling_q &= static_cast<uint8_t>((lost & RIGHT_q) == 0);
-    p.castling_k &= static_cast<uint8_t>((lost & RIGHT_k) == 0);
 }
 
 // Castling, en passant and promotions, kept out of line so that the common moves need few
@@ -106,11 +98,12 @@ void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Rec
     uint8_t *opp_name = F::opp_name(p);
 
     // 1. Save what unmake cannot work out.
-    undo = {p.taking_passage_yes, p.taking_passage_x, p.taking_passage_y, p.castling_Q,
-            p.castling_K,         p.castling_q,       p.castling_k};
-    // 2. The side changes; en passant lasts one move.
-    p.taking_passage_yes = 0;
-    p.colour_move = S == WHITE ? 0 : 1;
+    const Move_State before = Load_Move_State(p);
+    std::memcpy(&undo, &before, sizeof undo);
+    // 2. The side changes; en passant lasts one move. The state is written once, at the end.
+    constexpr Move_State byte = 0xFF;
+    Move_State state = (before & ~(byte << STATE_PASSAGE_YES_SHIFT | byte << STATE_COLOUR_SHIFT)) |
+                       Move_State{S == WHITE ? 0u : 1u} << STATE_COLOUR_SHIFT;
 
     // 3. The move itself.
     if (T == move_simple) {
@@ -120,12 +113,16 @@ void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Rec
         own_name[t] = kind;
         own_name[f] = 0;
         if (kind == PAWN && static_cast<int>(t) - static_cast<int>(f) == 2 * R::push) {
-            p.taking_passage_yes = 1;
-            p.taking_passage_x = static_cast<uint8_t>((f + R::push) % 8);
-            p.taking_passage_y = static_cast<uint8_t>((f + R::push) / 8);
+            const unsigned passed = f + R::push;
+            const Move_State passage = Move_State{1} << STATE_PASSAGE_YES_SHIFT |
+                                       Move_State{passed % 8} << STATE_PASSAGE_X_SHIFT |
+                                       Move_State{passed / 8} << STATE_PASSAGE_Y_SHIFT;
+            state = (state & ~(byte << STATE_PASSAGE_X_SHIFT | byte << STATE_PASSAGE_Y_SHIFT)) |
+                    passage;
         }
         F::own_all(p) ^= both;
         F::own_piece(p)[kind] ^= both;
+        p.all_piece ^= both;
     } else if (T == move_capture) {
         const uint8_t kind = own_name[f];
         const uint8_t victim = opp_name[t];
@@ -138,13 +135,17 @@ void Make_Move(Board_Position &p, const Move_List &list, uint8_t index, Undo_Rec
         F::own_piece(p)[kind] ^= both;
         F::opp_all(p) ^= single_bit[t];
         F::opp_piece(p)[victim] ^= single_bit[t];
-    } else if (!Make_Rare_Move<S>(p, f, t, T)) {
+        // The capturer leaves f; t stays occupied.
+        p.all_piece ^= single_bit[f];
+    } else if (Make_Rare_Move<S>(p, f, t, T)) {
+        p.all_piece = p.all_white_piece | p.all_black_piece;
+    } else {
         // A type no generator makes changes only the side and en passant.
+        Store_Move_State(p, state);
         return;
     }
     // 4. Rights given up by moving or taking a king or rook from home.
-    Give_Up_Rights(p, Rights_Lost(f, t));
-    p.all_piece = p.all_white_piece | p.all_black_piece;
+    Store_Move_State(p, state & rights_kept[Rights_Lost(f, t)]);
 }
 
 namespace {
@@ -227,21 +228,10 @@ void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &li
     uint8_t *own_name = F::own_name(p);
     uint8_t *opp_name = F::opp_name(p);
 
-    // 1. Side, en passant and rights as they were. Only what make changed is written back: make
-    // may read these bytes in one load, which waits when it must gather them from recent stores
-    // (writing all of them back every time made perft about 15% slower).
-    p.colour_move = S == WHITE ? 1 : 0;
-    if (p.taking_passage_yes != 0) {
-        p.taking_passage_x = undo.taking_passage_x;
-        p.taking_passage_y = undo.taking_passage_y;
-    }
-    p.taking_passage_yes = undo.taking_passage_yes;
-    if (Rights_Lost(f, t) != 0) {
-        p.castling_Q = undo.castling_Q;
-        p.castling_K = undo.castling_K;
-        p.castling_q = undo.castling_q;
-        p.castling_k = undo.castling_k;
-    }
+    // 1. Side, en passant and rights as they were, in one store.
+    Move_State before;
+    std::memcpy(&before, &undo, sizeof before);
+    Store_Move_State(p, before);
 
     // 2. The move taken back.
     if (T == move_simple) {
@@ -251,6 +241,7 @@ void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &li
         own_name[t] = 0;
         F::own_all(p) ^= both;
         F::own_piece(p)[kind] ^= both;
+        p.all_piece ^= both;
     } else if (T == move_capture) {
         const uint8_t kind = own_name[t];
         const uint64_t both = single_bit[f] ^ single_bit[t];
@@ -262,11 +253,10 @@ void Unmake_Move(Board_Position &p, const Undo_Record &undo, const Move_List &li
         F::opp_all(p) ^= single_bit[t];
         F::own_piece(p)[kind] ^= both;
         F::opp_piece(p)[c] ^= single_bit[t];
-    } else if (!Unmake_Rare_Move<S>(p, f, t, T, c)) {
-        return;
+        p.all_piece ^= single_bit[f];
+    } else if (Unmake_Rare_Move<S>(p, f, t, T, c)) {
+        p.all_piece = p.all_white_piece | p.all_black_piece;
     }
-    // 3.
-    p.all_piece = p.all_white_piece | p.all_black_piece;
 }
 
 template void Make_Move<WHITE>(Board_Position &, const Move_List &, uint8_t, Undo_Record &);

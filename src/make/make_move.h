@@ -6,7 +6,8 @@
 #include "board/move.h"
 #include "board/position.h"
 
-// What a move cannot give back by itself: en passant and castling rights before it.
+// What a move cannot give back by itself: en passant, castling rights and the side to move
+// before it, byte for byte the position's move state.
 struct Undo_Record {
     uint8_t taking_passage_yes;
     uint8_t taking_passage_x;
@@ -15,7 +16,9 @@ struct Undo_Record {
     uint8_t castling_K;
     uint8_t castling_q;
     uint8_t castling_k;
+    uint8_t colour_move;
 };
+static_assert(sizeof(Undo_Record) == sizeof(Move_State), "the undo record is the move state");
 
 inline constexpr int16_t material_value[8] = {0, 100, 400, 400, 600, 1200, 0, 0};
 
@@ -42,6 +45,22 @@ inline constexpr std::array<uint8_t, 64> castling_rights_lost = Castling_Rights_
 constexpr uint8_t Rights_Lost(unsigned from_square, unsigned to_square) {
     return castling_rights_lost[from_square] | castling_rights_lost[to_square];
 }
+
+// The move state's bytes kept when the rights in the set lost are given up: a given-up right's
+// byte is cleared, the other bytes stay.
+constexpr std::array<Move_State, 16> Rights_Kept() {
+    std::array<Move_State, 16> kept{};
+    constexpr unsigned shifts[4] = {STATE_CASTLING_Q_SHIFT, STATE_CASTLING_K_SHIFT,
+                                    STATE_CASTLING_q_SHIFT, STATE_CASTLING_k_SHIFT};
+    for (unsigned lost = 0; lost < 16; ++lost) {
+        kept[lost] = ~Move_State{0};
+        for (unsigned right = 0; right < 4; ++right)
+            if ((lost >> right & 1) != 0)
+                kept[lost] &= ~(Move_State{0xFF} << shifts[right]);
+    }
+    return kept;
+}
+inline constexpr std::array<Move_State, 16> rights_kept = Rights_Kept();
 
 // Make and unmake for the side S that moves; one body serves both sides.
 template <int S>

@@ -42,17 +42,19 @@ int32_t Null_Move(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizo
         last_move_type == move_capture || in_check)
         return hash_miss;
     const uint64_t entry_key = p.hash_key;
-    // 1. What passing the move changes.
-    const uint8_t passage_yes = p.taking_passage_yes, passage_x = p.taking_passage_x,
-                  passage_y = p.taking_passage_y;
+    // 1. What passing the move changes: the side and en passant, all in the move state.
+    const Move_State state = Load_Move_State(p);
     const uint64_t saved_nodes = node_count;
     // 2. Pass the move.
     if (p.taking_passage_yes)
         p.hash_key ^=
             hash_taking_passage ^ static_cast<uint8_t>(p.taking_passage_x ^ p.taking_passage_y);
     p.hash_key ^= hash_colour_move;
-    p.colour_move ^= 1;
-    p.taking_passage_yes = p.taking_passage_x = p.taking_passage_y = 0;
+    constexpr Move_State byte = 0xFF;
+    constexpr Move_State passage_bytes = byte << STATE_PASSAGE_YES_SHIFT |
+                                         byte << STATE_PASSAGE_X_SHIFT |
+                                         byte << STATE_PASSAGE_Y_SHIFT;
+    Store_Move_State(p, (state & ~passage_bytes) ^ Move_State{1} << STATE_COLOUR_SHIFT);
     // The child's repetition test must see the position after the null move.
     search_keys[ply + 1] = p.hash_key;
     // 3. A search five plies shallower with a null window on the far bound.
@@ -60,10 +62,7 @@ int32_t Null_Move(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizo
         S == WHITE ? Child<S>(p, alpha, alpha + 1, horizon - 4, ply + 1, last_move_type, 0, 0, 1)
                    : Child<S>(p, beta - 1, beta, horizon - 4, ply + 1, last_move_type, 0, 0, 1);
     // 4. Take the null move back.
-    p.taking_passage_yes = passage_yes;
-    p.taking_passage_x = passage_x;
-    p.taking_passage_y = passage_y;
-    p.colour_move ^= 1;
+    Store_Move_State(p, state);
     node_count = saved_nodes;
     p.hash_key = entry_key;
     if (stop_search)
