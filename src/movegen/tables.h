@@ -133,24 +133,3 @@ inline constexpr Square_Table pawns_attacking_black_king =
     table_build::Steps(table_build::black_king_pawn_df, table_build::black_king_pawn_dr, 2);
 inline constexpr Square_Table white_pawn_attacks = table_build::Pawn_Attacks(1);
 inline constexpr Square_Table black_pawn_attacks = table_build::Pawn_Attacks(-1);
-
-// The squares a slider on a square reaches along one line, the first piece met each way
-// included, from the line's two rays: those below the square and those above it. The reach runs
-// from the nearest piece below (bit 0 standing in when there is none, as every lower square lies
-// at or above it) to the nearest piece above: twice that piece less the lower end sets exactly
-// the bits between them, and every bit from the lower end up when there is no piece above.
-inline uint64_t Line_Attacks(uint64_t lower_ray, uint64_t upper_ray, uint64_t occupied) {
-    const uint64_t lower = lower_ray & occupied, upper = upper_ray & occupied;
-    const uint64_t from = 1ULL << Bit_Scan_Reverse(lower | 1);
-    const uint64_t span = ((upper & (0 - upper)) << 1) - from;
-    return (lower_ray | upper_ray) & span;
-}
-// The squares a rook, and a bishop, on s reaches, the first piece met each way included.
-inline uint64_t Rook_Attacks(unsigned s, uint64_t occupied) {
-    return Line_Attacks(ray_south[s], ray_north[s], occupied) |
-           Line_Attacks(ray_west[s], ray_east[s], occupied);
-}
-inline uint64_t Bishop_Attacks(unsigned s, uint64_t occupied) {
-    return Line_Attacks(ray_south_west[s], ray_north_east[s], occupied) |
-           Line_Attacks(ray_south_east[s], ray_north_west[s], occupied);
-}
