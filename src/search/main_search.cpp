@@ -13,13 +13,6 @@ template <int S> inline bool Better(int32_t a, int32_t b) {
     return S == WHITE ? a > b : a < b;
 }
 
-template <int S> inline uint8_t Own_King_Attacked(const Board_Position &p) {
-    return S == WHITE ? White_King_Attacked(p) : Black_King_Attacked(p);
-}
-template <int S> inline uint8_t Opp_King_Attacked(const Board_Position &p) {
-    return S == WHITE ? Black_King_Attacked(p) : White_King_Attacked(p);
-}
-
 // The child node: a node of the other side at ply + 1.
 template <int S>
 inline int32_t Child(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
