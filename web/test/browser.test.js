@@ -46,9 +46,21 @@ after(async () => {
 const text = (selector) => page.$eval(selector, (element) => element.textContent);
 const value = (selector) => page.$eval(selector, (element) => element.value);
 
+// The board draws its squares anew when a position is set, so a square found a moment ago may
+// be gone, with no box, by the time it is measured: find a shown one and measure it again.
 async function clickSquare(square) {
-  const box = await (await page.$(`rect[data-square="${square}"]`)).boundingBox();
-  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  const selector = `rect[data-square="${square}"]`;
+  const deadline = Date.now() + WAIT.timeout;
+  for (;;) {
+    const handle = await page.waitForSelector(selector, { ...WAIT, visible: true });
+    const box = await handle.boundingBox();
+    if (box) {
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      return;
+    }
+    assert.ok(Date.now() < deadline, `square ${square} was never shown`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
 }
 
 // The board's pieces as "e4:wp" words, sorted; the same from a FEN.
@@ -158,6 +170,7 @@ test('a promotion offers the choice and plays the piece chosen', async () => {
   await page.click('#load-fen');
   await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move' &&
     document.getElementById('fen').value === '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1', WAIT);
+  await waitForBoard('8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1');
   await clickSquare('b7');
   await clickSquare('b8');
   // An under-promotion, so that a dialog that always queens is caught.
