@@ -87,6 +87,19 @@ constexpr unsigned STATE_CASTLING_K_SHIFT = 32;
 constexpr unsigned STATE_CASTLING_q_SHIFT = 40;
 constexpr unsigned STATE_CASTLING_k_SHIFT = 48;
 constexpr unsigned STATE_COLOUR_SHIFT = 56;
+constexpr bool State_Field_At(size_t field_offset, unsigned shift) {
+    return field_offset == MOVE_STATE_OFFSET + shift / 8;
+}
+static_assert(
+    State_Field_At(offsetof(Board_Position, taking_passage_yes), STATE_PASSAGE_YES_SHIFT) &&
+        State_Field_At(offsetof(Board_Position, taking_passage_x), STATE_PASSAGE_X_SHIFT) &&
+        State_Field_At(offsetof(Board_Position, taking_passage_y), STATE_PASSAGE_Y_SHIFT) &&
+        State_Field_At(offsetof(Board_Position, castling_Q), STATE_CASTLING_Q_SHIFT) &&
+        State_Field_At(offsetof(Board_Position, castling_K), STATE_CASTLING_K_SHIFT) &&
+        State_Field_At(offsetof(Board_Position, castling_q), STATE_CASTLING_q_SHIFT) &&
+        State_Field_At(offsetof(Board_Position, castling_k), STATE_CASTLING_k_SHIFT) &&
+        State_Field_At(offsetof(Board_Position, colour_move), STATE_COLOUR_SHIFT),
+    "a move state shift does not name its field's byte");
 
 inline Move_State Load_Move_State(const Board_Position &p) {
     Move_State state;
