@@ -87,6 +87,10 @@ constexpr unsigned STATE_CASTLING_K_SHIFT = 32;
 constexpr unsigned STATE_CASTLING_q_SHIFT = 40;
 constexpr unsigned STATE_CASTLING_k_SHIFT = 48;
 constexpr unsigned STATE_COLOUR_SHIFT = 56;
+// The mask of one field's byte in the move state.
+constexpr Move_State State_Byte(unsigned shift) {
+    return Move_State{0xFF} << shift;
+}
 constexpr bool State_Field_At(size_t field_offset, unsigned shift) {
     return field_offset == MOVE_STATE_OFFSET + shift / 8;
 }

@@ -58,7 +58,7 @@ constexpr std::array<Move_State, 16> Rights_Kept() {
         kept[lost] = ~Move_State{0};
         for (unsigned right = 0; right < 4; ++right)
             if ((lost >> right & 1) != 0)
-                kept[lost] &= ~(Move_State{0xFF} << shifts[right]);
+                kept[lost] &= ~State_Byte(shifts[right]);
     }
     return kept;
 }
@@ -96,9 +96,9 @@ template <int S>
     const Move_State before = Load_Move_State(p);
     std::memcpy(&undo, &before, sizeof undo);
     // 2. The side changes; en passant lasts one move. The state is written once, at the end.
-    constexpr Move_State byte = 0xFF;
-    Move_State state = (before & ~(byte << STATE_PASSAGE_YES_SHIFT | byte << STATE_COLOUR_SHIFT)) |
-                       Move_State{S == WHITE ? 0u : 1u} << STATE_COLOUR_SHIFT;
+    Move_State state =
+        (before & ~(State_Byte(STATE_PASSAGE_YES_SHIFT) | State_Byte(STATE_COLOUR_SHIFT))) |
+        Move_State{S == WHITE ? 0u : 1u} << STATE_COLOUR_SHIFT;
 
     // 3. The move itself.
     if (T == move_simple) {
@@ -112,8 +112,9 @@ template <int S>
             const Move_State passage = Move_State{1} << STATE_PASSAGE_YES_SHIFT |
                                        Move_State{passed % 8} << STATE_PASSAGE_X_SHIFT |
                                        Move_State{passed / 8} << STATE_PASSAGE_Y_SHIFT;
-            state = (state & ~(byte << STATE_PASSAGE_X_SHIFT | byte << STATE_PASSAGE_Y_SHIFT)) |
-                    passage;
+            state =
+                (state & ~(State_Byte(STATE_PASSAGE_X_SHIFT) | State_Byte(STATE_PASSAGE_Y_SHIFT))) |
+                passage;
         }
         F::own_all(p) ^= both;
         F::own_piece(p)[kind] ^= both;

@@ -43,10 +43,9 @@ int32_t Null_Move(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizo
         p.hash_key ^=
             hash_taking_passage ^ static_cast<uint8_t>(p.taking_passage_x ^ p.taking_passage_y);
     p.hash_key ^= hash_colour_move;
-    constexpr Move_State byte = 0xFF;
-    constexpr Move_State passage_bytes = byte << STATE_PASSAGE_YES_SHIFT |
-                                         byte << STATE_PASSAGE_X_SHIFT |
-                                         byte << STATE_PASSAGE_Y_SHIFT;
+    constexpr Move_State passage_bytes = State_Byte(STATE_PASSAGE_YES_SHIFT) |
+                                         State_Byte(STATE_PASSAGE_X_SHIFT) |
+                                         State_Byte(STATE_PASSAGE_Y_SHIFT);
     Store_Move_State(p, (state & ~passage_bytes) ^ Move_State{1} << STATE_COLOUR_SHIFT);
     // The child's repetition test must see the position after the null move.
     search_keys[ply + 1] = p.hash_key;
