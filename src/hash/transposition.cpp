@@ -145,11 +145,13 @@ int32_t Hash_Probe_Black(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha
     return e->score > beta ? e->score : hash_miss;
 }
 
-void Hash_Move_First(Move_List &list, uint64_t key) {
+Move Hash_Move(uint64_t key) {
     if (hash_table == nullptr)
-        return;
+        return 0;
     const Hash_Entry &e = hash_table[Hash_Bucket(key)];
-    if (e.move_check != Hash_Check(key))
-        return;
-    Bring_Forward(list, e.move, 0);
+    return e.move_check == Hash_Check(key) ? e.move : 0;
+}
+
+void Hash_Move_First(Move_List &list, uint64_t key) {
+    Bring_Forward(list, Hash_Move(key), 0);
 }

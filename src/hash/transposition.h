@@ -33,6 +33,9 @@ void Hash_Store_Move(uint64_t bucket, uint32_t check, Move move, uint8_t depth);
 void Hash_Store_Score(uint64_t bucket, uint32_t check, int32_t score, uint8_t bound, uint8_t depth);
 int32_t Hash_Probe_White(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
 int32_t Hash_Probe_Black(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
+// The key's stored best move, 0 when its bucket holds none for it.
+Move Hash_Move(uint64_t key);
+// Brings the key's stored best move, when the list has it, to the front.
 void Hash_Move_First(Move_List &list, uint64_t key);
 
 inline uint64_t Hash_Bucket(uint64_t key) {

@@ -138,13 +138,24 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     if (null_result != hash_miss)
         return null_result;
 
-    // 7. Moves, ordered: table move, best capture, killers, other captures, quiet moves.
+    // 7. Moves, ordered: table move, best capture, killers, other captures, quiet moves. Most
+    // nodes without a table move end on their best capture, so such a node searches that capture
+    // first and orders the rest only when it did not cut off. The rest then falls exactly as the
+    // whole order would have put it: the sort's later steps never move its first entry, and the
+    // table slot and the killers were read before the capture's subtree could change them (none
+    // of it writes this ply's killers).
     Move_List list;
     Generate_Captures<S>(list, p);
-    Generate_Quiet<S>(list, p);
-    Sort_Move_List(list);
-    Order_Killers(list, list.capture_count > 0 && list.sort_values[0] >= 0 ? 1 : 0, ply);
-    Hash_Move_First(list, entry_key);
+    const Move table_move = Hash_Move(entry_key);
+    bool rest_pending = table_move == 0 && list.capture_count > 0;
+    if (rest_pending) {
+        Sort_Step(list, 0);
+    } else {
+        Generate_Quiet<S>(list, p);
+        Sort_Move_List(list);
+        Order_Killers(list, list.capture_count > 0 && list.sort_values[0] >= 0 ? 1 : 0, ply);
+        Bring_Forward(list, table_move, 0);
+    }
     const int late_start = list.capture_count + 2;
 
     // 8. Search them.
@@ -153,11 +164,22 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     int best_index = 0, raised_index = 0;
     // Every move is tested until a second one is tried: many nodes end after the first.
     King_Guard guard{~0ULL};
-    for (int i = 0; i < list.move_count; ++i) {
+    for (int i = 0; i < list.move_count || rest_pending; ++i) {
+        if (i == 1) {
+            if (rest_pending) {
+                // The best capture did not cut off: order the other moves behind it.
+                rest_pending = false;
+                Generate_Quiet<S>(list, p);
+                for (int step = 1; step < list.capture_count; ++step)
+                    Sort_Step(list, step);
+                Order_Killers(list, list.sort_values[0] >= 0 ? 1 : 0, ply);
+                if (list.move_count <= 1)
+                    break;
+            }
+            guard = King_Guard_Of<S>(p);
+        }
         const uint8_t index = static_cast<uint8_t>(i);
         const Move m = list.moves[i];
-        if (i == 1)
-            guard = King_Guard_Of<S>(p);
         const bool safe = Surely_Safe(guard, m);
         // 8.1 Illegal moves are taken back at once; a move that cannot expose the king skips the
         // test.
@@ -171,16 +193,19 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         legal_found = true;
         if (pv_node)
             current_line[ply] = m;
-        Hash_Key_After_Move(S, list, index, p, undo);
-        search_keys[ply + 1] = p.hash_key;
-        // A child inside the horizon reads its bucket soon: start the load now.
-        if (ply + 1 < horizon)
-            Hash_Prefetch(p.hash_key);
-        // 8.4 Check extension.
+        // 8.3-8.4 The check extension, then the child's key. A child on its horizon goes straight
+        // to the capture search, which neither keys its positions nor looks for repetitions, so
+        // only a child inside it needs the key; it also reads its bucket soon, so the load starts
+        // now.
         const uint8_t gives_check = King_Attacked<1 - S>(p) != 0;
         const uint8_t h = static_cast<uint8_t>(horizon + gives_check);
         const uint8_t type = static_cast<uint8_t>(Move_Type_Of(m));
         const uint8_t child_ply = static_cast<uint8_t>(ply + 1);
+        if (child_ply < h) {
+            Hash_Key_After_Move(S, list, index, p, undo);
+            search_keys[child_ply] = p.hash_key;
+            Hash_Prefetch(p.hash_key);
+        }
         // 8.5 Principal-variation search with a one-ply reduction of late quiet moves.
         const int32_t null_alpha = S == WHITE ? alpha : beta - 1;
         const int32_t null_beta = S == WHITE ? alpha + 1 : beta;

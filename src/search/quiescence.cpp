@@ -113,7 +113,6 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
             Delta_Prune_Black(bitboard, stand, beta);
     }
     Generate_Captures<S>(list, bitboard);
-    Sort_Move_List(list);
     F::opp_all(bitboard) = bitboard.saved_opponent_piece;
 
     // 6-7. Search the captures.
@@ -121,6 +120,8 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
     PV_Line copy;
     Undo_Record undo;
     for (int i = 0; i < list.capture_count; ++i) {
+        // The sort goes a step at a time, as most nodes end after their first capture or two.
+        Sort_Step(list, i);
         const uint8_t index = static_cast<uint8_t>(i);
         const Move m = list.moves[i];
         Make_Move<S>(bitboard, list, index, undo);
