@@ -10,6 +10,11 @@ template <int S> void Generate_Captures(Move_List &list, const Board_Position &b
 // Append the quiet moves and castling of the side S; only right after the capture generator.
 template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitboard);
 
+// True only when Generate_Quiet of the side S would append exactly this move word, castling
+// aside: a simple move of an own piece that it reaches. Castling and positions so crowded that the
+// list might fill up answer false, so a caller that needs certainty generates the list instead.
+template <int S> bool Quiet_Move_Generated(const Board_Position &bitboard, Move m);
+
 void Add_Move(Move_List &list, unsigned captured_kind, unsigned move_type, unsigned from_square,
               unsigned to_square, unsigned moving_kind);
 
@@ -41,11 +46,13 @@ extern template void Generate_Quiet<WHITE>(Move_List &, const Board_Position &);
 extern template uint8_t Square_Attacked_By<WHITE>(const Board_Position &, unsigned);
 extern template uint8_t King_Attacked<WHITE>(const Board_Position &);
 extern template King_Guard King_Guard_Of<WHITE>(const Board_Position &);
+extern template bool Quiet_Move_Generated<WHITE>(const Board_Position &, Move);
 extern template void Generate_Captures<BLACK>(Move_List &, const Board_Position &);
 extern template void Generate_Quiet<BLACK>(Move_List &, const Board_Position &);
 extern template uint8_t Square_Attacked_By<BLACK>(const Board_Position &, unsigned);
 extern template uint8_t King_Attacked<BLACK>(const Board_Position &);
 extern template King_Guard King_Guard_Of<BLACK>(const Board_Position &);
+extern template bool Quiet_Move_Generated<BLACK>(const Board_Position &, Move);
 
 // The twin names, for callers that know the side only at run time or by name.
 inline void Generate_Captures_White(Move_List &list, const Board_Position &bitboard) {

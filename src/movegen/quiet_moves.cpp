@@ -154,6 +154,71 @@ template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitb
     list.move_count = static_cast<uint8_t>(n);
 }
 
+namespace {
+
+// Most moves the generators can write for the side S: a pawn at most 12 (three promotion
+// squares), a knight 8, a bishop 13, a rook 14, a queen 27, the king 8 and two castlings. While
+// this stays within the fill limit no generator stops early.
+template <int S> inline bool Moves_Surely_Fit(const Board_Position &bitboard) {
+    using F = Side_Fields<S>;
+    const uint64_t *own = F::own_piece(bitboard);
+    const int most = 12 * Pop_Count(own[PAWN]) + 8 * Pop_Count(own[KNIGHT]) +
+                     13 * Pop_Count(own[BISHOP]) + 14 * Pop_Count(own[ROOK]) +
+                     27 * Pop_Count(own[QUEEN]) + 10;
+    return most <= MOVE_LIST_FILL_LIMIT;
+}
+
+// The empty squares a slider on s reaches along its lines, as the generator finds them.
+inline uint64_t Rook_Quiet_Targets(unsigned s, uint64_t occ) {
+    return Ray_Empty<North>(s, occ) | Ray_Empty<West>(s, occ) | Ray_Empty<South>(s, occ) |
+           Ray_Empty<East>(s, occ);
+}
+inline uint64_t Bishop_Quiet_Targets(unsigned s, uint64_t occ) {
+    return Ray_Empty<North_East>(s, occ) | Ray_Empty<North_West>(s, occ) |
+           Ray_Empty<South_West>(s, occ) | Ray_Empty<South_East>(s, occ);
+}
+
+} // namespace
+
+template <int S> bool Quiet_Move_Generated(const Board_Position &bitboard, Move m) {
+    using F = Side_Fields<S>;
+    using R = Side_Rules<S>;
+    if (Move_Type_Of(m) != move_simple || Captured_Kind(m) != 0 || !Moves_Surely_Fit<S>(bitboard))
+        return false;
+    const uint64_t *own = F::own_piece(bitboard);
+    const uint64_t occ = bitboard.all_piece;
+    const unsigned f = From_Square(m), t = To_Square(m), kind = Moving_Kind(m);
+    if (kind < PAWN || kind > KING || (own[kind] & single_bit[f]) == 0 ||
+        (occ & single_bit[t]) != 0)
+        return false;
+    switch (kind) {
+    case PAWN: {
+        // Off the promotion rank, one step to an empty square, or two from the home rank
+        // through an empty one.
+        const bool may_push = S == WHITE ? f < R::promotion_low : f >= R::promotion_low + 8;
+        const unsigned single = f + R::push;
+        if (!may_push || (occ & single_bit[single]) != 0)
+            return false;
+        return t == single ||
+               (t == single + R::push && f >= R::double_low && f < R::double_low + 8);
+    }
+    case KNIGHT:
+        return (knight_attacks[f] & single_bit[t]) != 0;
+    case BISHOP:
+        return (Bishop_Quiet_Targets(f, occ) & single_bit[t]) != 0;
+    case ROOK:
+        return (Rook_Quiet_Targets(f, occ) & single_bit[t]) != 0;
+    case QUEEN:
+        return ((Rook_Quiet_Targets(f, occ) | Bishop_Quiet_Targets(f, occ)) & single_bit[t]) != 0;
+    default:
+        // Only the lowest king of the set moves.
+        return f == Bit_Scan_Forward(own[KING]) && (king_attacks[f] & single_bit[t]) != 0;
+    }
+}
+
+template bool Quiet_Move_Generated<WHITE>(const Board_Position &, Move);
+template bool Quiet_Move_Generated<BLACK>(const Board_Position &, Move);
+
 template void Generate_Quiet<WHITE>(Move_List &, const Board_Position &);
 template void Generate_Quiet<BLACK>(Move_List &, const Board_Position &);
 

@@ -27,6 +27,18 @@ inline int32_t Child(Board_Position &p, int32_t alpha, int32_t beta, uint8_t hor
     }
 }
 
+// Completes the move order of a node whose captures are generated and sorted up to first_step:
+// quiet moves, the rest of the sort, killers, then the table move to the front.
+template <int S>
+inline void Order_Moves(Move_List &list, const Board_Position &p, uint8_t ply, Move table_move,
+                        int first_step) {
+    Generate_Quiet<S>(list, p);
+    for (int step = first_step; step < list.capture_count; ++step)
+        Sort_Step(list, step);
+    Order_Killers(list, list.capture_count > 0 && list.sort_values[0] >= 0 ? 1 : 0, ply);
+    Bring_Forward(list, table_move, 0);
+}
+
 template <int S>
 int32_t Null_Move(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
                   uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
@@ -139,23 +151,34 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         return null_result;
 
     // 7. Moves, ordered: table move, best capture, killers, other captures, quiet moves. Most
-    // nodes without a table move end on their best capture, so such a node searches that capture
-    // first and orders the rest only when it did not cut off. The rest then falls exactly as the
-    // whole order would have put it: the sort's later steps never move its first entry, and the
-    // table slot and the killers were read before the capture's subtree could change them (none
-    // of it writes this ply's killers).
+    // nodes end on their first move, so a node whose first move is known early searches it
+    // before ordering the rest: the table move when the captures hold it or it is a quiet move
+    // the generator surely makes, else the best capture. The rest then falls exactly as the whole
+    // order would have put it: the sort's later steps never move its first entry, and the table
+    // slot and the killers were read before the first move's subtree could change them (none of
+    // it writes this ply's killers).
     Move_List list;
     Generate_Captures<S>(list, p);
     const Move table_move = Hash_Move(entry_key);
-    bool rest_pending = table_move == 0 && list.capture_count > 0;
-    if (rest_pending) {
-        Sort_Step(list, 0);
-    } else {
-        Generate_Quiet<S>(list, p);
-        Sort_Move_List(list);
-        Order_Killers(list, list.capture_count > 0 && list.sort_values[0] >= 0 ? 1 : 0, ply);
-        Bring_Forward(list, table_move, 0);
+    // Where the first move waits in the list while the rest is unordered; -1 once it is ordered.
+    int first_at = -1;
+    if (table_move == 0) {
+        if (list.capture_count > 0) {
+            Sort_Step(list, 0);
+            first_at = 0;
+        }
+    } else if (Move_Type_Of(table_move) != move_simple) {
+        for (int j = 0; j < list.capture_count && first_at < 0; ++j)
+            if (list.moves[j] == table_move)
+                first_at = j;
+    } else if (Quiet_Move_Generated<S>(p, table_move)) {
+        // The quiet moves start at the first free entry: it lends the move its place until then.
+        first_at = list.capture_count;
+        list.moves[first_at] = table_move;
     }
+    const int sorted_steps = table_move == 0 && first_at == 0 ? 1 : 0;
+    if (first_at < 0)
+        Order_Moves<S>(list, p, ply, table_move, 0);
     const int late_start = list.capture_count + 2;
 
     // 8. Search them.
@@ -164,22 +187,19 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     int best_index = 0, raised_index = 0;
     // Every move is tested until a second one is tried: many nodes end after the first.
     King_Guard guard{~0ULL};
-    for (int i = 0; i < list.move_count || rest_pending; ++i) {
+    for (int i = 0; i < list.move_count || first_at >= 0; ++i) {
         if (i == 1) {
-            if (rest_pending) {
-                // The best capture did not cut off: order the other moves behind it.
-                rest_pending = false;
-                Generate_Quiet<S>(list, p);
-                for (int step = 1; step < list.capture_count; ++step)
-                    Sort_Step(list, step);
-                Order_Killers(list, list.sort_values[0] >= 0 ? 1 : 0, ply);
+            if (first_at >= 0) {
+                // The first move did not cut off: order the whole list, which puts it in front.
+                first_at = -1;
+                Order_Moves<S>(list, p, ply, table_move, sorted_steps);
                 if (list.move_count <= 1)
                     break;
             }
             guard = King_Guard_Of<S>(p);
         }
-        const uint8_t index = static_cast<uint8_t>(i);
-        const Move m = list.moves[i];
+        const uint8_t index = static_cast<uint8_t>(i == 0 && first_at >= 0 ? first_at : i);
+        const Move m = list.moves[index];
         const bool safe = Surely_Safe(guard, m);
         // 8.1 Illegal moves are taken back at once; a move that cannot expose the king skips the
         // test.

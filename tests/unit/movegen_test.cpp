@@ -609,6 +609,67 @@ TEST(CaptureGeneration, SameListAsThePlainSteps) {
     EXPECT_GT(promotions, 200u);
 }
 
+// True when the side to move has no more of any kind than a side starts with.
+bool Ordinary_Set(const Board_Position &p) {
+    const uint64_t *own = p.colour_move == 1 ? p.white_piece : p.black_piece;
+    const int most[7] = {0, 8, 2, 2, 2, 1, 1};
+    for (int kind = PAWN; kind <= KING; ++kind)
+        if (__builtin_popcountll(own[kind]) > most[kind])
+            return false;
+    return true;
+}
+
+// The quiet-move check says yes only to a word the quiet generator writes in that very position,
+// and to every simple move it writes in an ordinary position. The words asked about: the
+// position's own moves, the moves of the positions before it, and those words with a field
+// changed.
+TEST(QuietMoveCheck, YesOnlyForWordsTheGeneratorWrites) {
+    std::vector<Board_Position> positions = Random_Game_Positions(16, 60, 120);
+    for (const Board_Position &p : Random_Boards(17, 3000))
+        positions.push_back(p);
+    for (const char *fen : {"1QQQQQQ1/Q6Q/Q6Q/Q6Q/4Q2Q/K1Q4Q/Q6Q/1Q1Q1QQ1 w - - 0 1",
+                            "rQQQQQQr/Q6Q/Q6Q/Q5Qr/Q5QQ/Q1Q1Q2r/Q5QQ/rQrQrQrK w - - 0 1",
+                            "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+                            "4k3/8/8/8/8/8/PPPPPPPP/4K3 w - - 0 1", "7k/8/8/8/8/8/8/KK6 w - - 0 1"})
+        positions.push_back(From_Fen(fen));
+    std::vector<Move> pool;
+    size_t yes = 0, no = 0;
+    for (const Board_Position &p : positions) {
+        for (const Board_Position &q : {p, Mirrored(p)}) {
+            const Move_List list = Generate(q);
+            const Move *quiet_begin = list.moves + list.capture_count;
+            const Move *quiet_end = list.moves + list.move_count;
+            const std::vector<Move> own(list.moves, quiet_end);
+            std::vector<Move> asked = own;
+            for (const Move m : own) {
+                asked.push_back(m ^ 1u);                        // a captured kind
+                asked.push_back(m ^ (1u << TO_SQUARE_SHIFT));   // another target
+                asked.push_back(m ^ (8u << TO_SQUARE_SHIFT));   // a rank further
+                asked.push_back(m ^ (3u << MOVING_KIND_SHIFT)); // another kind
+                asked.push_back(m ^ (1u << FROM_SQUARE_SHIFT)); // the next file's piece
+                // The same squares as a plain move: a promotion or capture turned simple.
+                asked.push_back((m & ~(63u << MOVE_TYPE_SHIFT)) | move_simple << MOVE_TYPE_SHIFT);
+                asked.push_back(m ^ (16u << FROM_SQUARE_SHIFT)); // another start
+            }
+            asked.insert(asked.end(), pool.begin(), pool.end());
+            const bool white = q.colour_move == 1;
+            for (const Move m : asked) {
+                const bool generated = std::find(quiet_begin, quiet_end, m) != quiet_end;
+                const bool answer =
+                    white ? Quiet_Move_Generated<WHITE>(q, m) : Quiet_Move_Generated<BLACK>(q, m);
+                ASSERT_TRUE(!answer || generated) << Text(m) << "\n" << Fen_Of(q);
+                if (generated && Move_Type_Of(m) == move_simple && Ordinary_Set(q))
+                    ASSERT_TRUE(answer) << Text(m) << "\n" << Fen_Of(q);
+                ++(answer ? yes : no);
+            }
+            pool.assign(quiet_begin, quiet_end);
+        }
+    }
+    // Both answers came up often.
+    EXPECT_GT(yes, 20000u);
+    EXPECT_GT(no, 20000u);
+}
+
 // Positions without a king of one side, or with none: generation, the attack tests and
 // make/unmake must neither crash nor leave damage.
 TEST(NoKing, GenerateMakeAndUnmakeTwoPliesDeep) {
