@@ -18,6 +18,12 @@ template <int S>
 inline int32_t Child(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
                      uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
                      uint8_t in_null_search) {
+    // Most children stand on their horizon: their steps 2 and 3 are taken here, which sends
+    // them straight to the capture search without the full node's frame.
+    if (ply >= horizon && ply < MAX_PLY && !stop_search) {
+        return S == WHITE ? Quiescence_Entry_Black(p, alpha, beta, ply, pv_node)
+                          : Quiescence_Entry_White(p, alpha, beta, ply, pv_node);
+    }
     if constexpr (S == WHITE) {
         return Search_Black(p, alpha, beta, horizon, ply, last_move_type, pv_node, in_check,
                             in_null_search);
