@@ -157,33 +157,45 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         return null_result;
 
     // 7. Moves, ordered: table move, best capture, killers, other captures, quiet moves. Most
-    // nodes end on their first move, so a node whose first move is known early searches it
-    // before ordering the rest: the table move when the captures hold it or it is a quiet move
-    // the generator surely makes, else the best capture. The rest then falls exactly as the whole
-    // order would have put it: the sort's later steps never move its first entry, and the table
-    // slot and the killers were read before the first move's subtree could change them (none of
-    // it writes this ply's killers).
+    // nodes end on one of their first moves, so a node whose first moves are known early
+    // searches them before ordering the rest: the table move when the captures hold it or it is a
+    // quiet move the generator surely makes; else the best capture, then the killers while the
+    // quiet generator surely makes them. The rest then falls exactly as the whole order would
+    // have put it: the sort's later steps never move its first entry, and the table slot and the
+    // killers were read before any subtree could change them (none writes this ply's killers).
     Move_List list;
     Generate_Captures<S>(list, p);
     const Move table_move = Hash_Move(entry_key);
-    // Where the first move waits in the list while the rest is unordered; -1 once it is ordered.
-    int first_at = -1;
+    // Where the known first moves wait in the list while the rest is unordered. Moves the quiet
+    // generator will write borrow the free entries it starts at.
+    uint8_t known_at[3];
+    int known = 0;
+    int quiet_slot = list.capture_count;
     if (table_move == 0) {
         if (list.capture_count > 0) {
             Sort_Step(list, 0);
-            first_at = 0;
+            known_at[known++] = 0;
+        }
+        // The killers come next, when they are quiet moves sure to be generated (a killer is
+        // never the word 0), and when the capture in front, if any, keeps its place before them.
+        const bool killers_next = list.capture_count == 0 || list.sort_values[0] >= 0;
+        for (const Move killer : {killer_1[ply], killer_2[ply]}) {
+            if (!killers_next || !Quiet_Move_Generated<S>(p, killer))
+                break;
+            list.moves[quiet_slot] = killer;
+            known_at[known++] = static_cast<uint8_t>(quiet_slot++);
         }
     } else if (Move_Type_Of(table_move) != move_simple) {
-        for (int j = 0; j < list.capture_count && first_at < 0; ++j)
+        for (int j = 0; j < list.capture_count && known == 0; ++j)
             if (list.moves[j] == table_move)
-                first_at = j;
+                known_at[known++] = static_cast<uint8_t>(j);
     } else if (Quiet_Move_Generated<S>(p, table_move)) {
-        // The quiet moves start at the first free entry: it lends the move its place until then.
-        first_at = list.capture_count;
-        list.moves[first_at] = table_move;
+        list.moves[quiet_slot] = table_move;
+        known_at[known++] = static_cast<uint8_t>(quiet_slot);
     }
-    const int sorted_steps = table_move == 0 && first_at == 0 ? 1 : 0;
-    if (first_at < 0)
+    const int sorted_steps = table_move == 0 && list.capture_count > 0 ? 1 : 0;
+    bool rest_pending = known > 0;
+    if (!rest_pending)
         Order_Moves<S>(list, p, ply, table_move, 0);
     const int late_start = list.capture_count + 2;
 
@@ -193,18 +205,17 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     int best_index = 0, raised_index = 0;
     // Every move is tested until a second one is tried: many nodes end after the first.
     King_Guard guard{~0ULL};
-    for (int i = 0; i < list.move_count || first_at >= 0; ++i) {
-        if (i == 1) {
-            if (first_at >= 0) {
-                // The first move did not cut off: order the whole list, which puts it in front.
-                first_at = -1;
-                Order_Moves<S>(list, p, ply, table_move, sorted_steps);
-                if (list.move_count <= 1)
-                    break;
-            }
-            guard = King_Guard_Of<S>(p);
+    for (int i = 0; i < list.move_count || rest_pending; ++i) {
+        if (rest_pending && i == known) {
+            // None of the known moves cut off: order the whole list, which puts them in front.
+            rest_pending = false;
+            Order_Moves<S>(list, p, ply, table_move, sorted_steps);
+            if (i >= list.move_count)
+                break;
         }
-        const uint8_t index = static_cast<uint8_t>(i == 0 && first_at >= 0 ? first_at : i);
+        if (i == 1)
+            guard = King_Guard_Of<S>(p);
+        const uint8_t index = static_cast<uint8_t>(rest_pending ? known_at[i] : i);
         const Move m = list.moves[index];
         const bool safe = Surely_Safe(guard, m);
         // 8.1 Illegal moves are taken back at once; a move that cannot expose the king skips the
