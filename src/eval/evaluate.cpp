@@ -414,7 +414,7 @@ inline void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, u
     const uint32_t black_table =
         white_material <= endgame_material ? PAWNS_ENDGAME : black_pawn_choice[black_king];
     const uint32_t tables = white_table | black_table << 2;
-    Pawn_Cache_Entry &entry = Pawn_Cache_Slot(white_pawns, black_pawns);
+    Pawn_Cache_Entry &entry = Pawn_Cache_Slot(white_pawns, black_pawns, tables);
     if (entry.white_pawns != white_pawns || entry.black_pawns != black_pawns ||
         entry.tables != tables) {
         entry.white_pawns = white_pawns;

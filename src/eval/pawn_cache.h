@@ -18,13 +18,15 @@ struct Pawn_Cache_Entry {
 constexpr int pawn_cache_bits = 12;
 extern Pawn_Cache_Entry pawn_cache[1 << pawn_cache_bits];
 
-// Slot where the pawn structure is or would be kept, whatever its tables; the caller compares
-// the keys.
-inline Pawn_Cache_Entry &Pawn_Cache_Slot(uint64_t white_pawns, uint64_t black_pawns) {
-    // Two multiplications spread every pawn bit over the top bits, which pick the slot. The
-    // table choice seldom changes, so a structure under a new choice takes over the old slot.
+// Slot where the pawn structure under its table choice is or would be kept; the caller compares
+// the keys. The choice takes part in picking the slot: the same pawns often come up under two
+// choices in turn (a king stepping between wings, material crossing the endgame line), and the
+// two then keep a slot each instead of evicting each other.
+inline Pawn_Cache_Entry &Pawn_Cache_Slot(uint64_t white_pawns, uint64_t black_pawns,
+                                         uint32_t tables) {
+    // Two multiplications spread every pawn bit over the top bits, which pick the slot.
     const uint64_t mixed =
-        (white_pawns ^ (black_pawns * 0x9E3779B97F4A7C15ULL)) * 0xC2B2AE3D27D4EB4FULL;
+        (white_pawns ^ ((black_pawns ^ tables) * 0x9E3779B97F4A7C15ULL)) * 0xC2B2AE3D27D4EB4FULL;
     return pawn_cache[mixed >> (64 - pawn_cache_bits)];
 }
 
