@@ -427,34 +427,49 @@ inline void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, u
     score += entry.score;
 }
 
-// Squares the rooks of a set reach going up their files through empty squares, the first piece
-// met included. Two rooks on one file never share a square going the same way, as the lower
-// one stops at the upper one at the latest, so this union counts every rook's squares once.
-inline uint64_t Up_Reach(uint64_t rooks, uint64_t empty) {
+// White's and Black's square sets as the two lanes of one vector.
+typedef uint64_t Side_Pair __attribute__((vector_size(16)));
+
+// Replaces each side's rooks by the squares they reach going up their files through empty
+// squares, the first piece met included. Two rooks on one file never share a square going the
+// same way, as the lower one stops at the upper one at the latest, so this union counts every
+// rook's squares once. The vectors pass by reference: a 32-bit build without SSE would otherwise
+// pass them in a different way from other builds.
+inline void Up_Reach(Side_Pair &rooks, const Side_Pair &empty_squares) {
+    Side_Pair empty = empty_squares;
     rooks |= empty & (rooks << 8);
     empty &= empty << 8;
     rooks |= empty & (rooks << 16);
     empty &= empty << 16;
     rooks |= empty & (rooks << 32);
-    return rooks << 8;
+    rooks <<= 8;
 }
 // The same going down.
-inline uint64_t Down_Reach(uint64_t rooks, uint64_t empty) {
+inline void Down_Reach(Side_Pair &rooks, const Side_Pair &empty_squares) {
+    Side_Pair empty = empty_squares;
     rooks |= empty & (rooks >> 8);
     empty &= empty >> 8;
     rooks |= empty & (rooks >> 16);
     empty &= empty >> 16;
     rooks |= empty & (rooks >> 32);
-    return rooks >> 8;
+    rooks >>= 8;
 }
 
 } // namespace
 
 // The rook terms are counted for all rooks of a side at once, each direction on its own: two
-// rooks facing each other on a file both count the squares between them.
-int32_t Rook_File_Mobility(uint64_t rooks, uint64_t occupied, uint64_t own) {
-    const uint64_t empty = ~occupied;
-    return Pop_Count(Up_Reach(rooks, empty) & ~own) + Pop_Count(Down_Reach(rooks, empty) & ~own);
+// rooks facing each other on a file both count the squares between them. Both sides' fills run
+// side by side, as the two lanes of one vector.
+int32_t Rook_File_Balance(const Board_Position &bitboard) {
+    const Side_Pair own = {bitboard.all_white_piece, bitboard.all_black_piece};
+    const Side_Pair empty = {~bitboard.all_piece, ~bitboard.all_piece};
+    Side_Pair up = {bitboard.white_piece[ROOK], bitboard.black_piece[ROOK]};
+    Side_Pair down = up;
+    Up_Reach(up, empty);
+    Down_Reach(down, empty);
+    up &= ~own;
+    down &= ~own;
+    return Pop_Count(up[0]) + Pop_Count(down[0]) - Pop_Count(up[1]) - Pop_Count(down[1]);
 }
 
 namespace {
@@ -500,11 +515,9 @@ inline int32_t Minor_Squares(uint64_t bishops, uint64_t knights, const Minor_Pla
 
 // Rook file mobility and the bishop and knight squares.
 inline void Evaluate_Pieces(const Board_Position &bitboard, int32_t &score) {
-    const uint64_t occupied = bitboard.all_piece;
-    score += Rook_File_Mobility(bitboard.white_piece[ROOK], occupied, bitboard.all_white_piece);
+    score += Rook_File_Balance(bitboard);
     score += Minor_Squares(bitboard.white_piece[BISHOP], bitboard.white_piece[KNIGHT],
                            white_minor_planes);
-    score -= Rook_File_Mobility(bitboard.black_piece[ROOK], occupied, bitboard.all_black_piece);
     score -= Minor_Squares(bitboard.black_piece[BISHOP], bitboard.black_piece[KNIGHT],
                            black_minor_planes);
 }

@@ -33,6 +33,6 @@ extern const Square_Values black_knight_square;
 // static score.
 int32_t Evaluate(const Board_Position &bitboard);
 
-// Squares the rooks of a set reach along their files, enemy blockers included, own ones not,
-// summed over the rooks.
-int32_t Rook_File_Mobility(uint64_t rooks, uint64_t occupied, uint64_t own);
+// Squares White's rooks reach along their files, enemy blockers included, own ones not, summed
+// over the rooks, less the same for Black's.
+int32_t Rook_File_Balance(const Board_Position &bitboard);

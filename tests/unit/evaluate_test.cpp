@@ -145,11 +145,19 @@ void PrintTo(const Mobility_Case &c, std::ostream *os) {
 
 class EvaluateRookMobility : public ::testing::TestWithParam<Mobility_Case> {};
 
+// Each case as White's rooks and as Black's, which count against White.
 TEST_P(EvaluateRookMobility, CountsFileSquaresUpToBlockers) {
     const Mobility_Case &c = GetParam();
-    const uint64_t own = Squares(c.own) | Squares(c.rook);
-    const uint64_t occupied = own | Squares(c.enemy);
-    EXPECT_EQ(Rook_File_Mobility(Squares(c.rook), occupied, own), c.expected);
+    for (const bool white : {true, false}) {
+        Board_Position p{};
+        const uint64_t own = Squares(c.own) | Squares(c.rook);
+        (white ? p.white_piece : p.black_piece)[ROOK] = Squares(c.rook);
+        (white ? p.all_white_piece : p.all_black_piece) = own;
+        (white ? p.all_black_piece : p.all_white_piece) = Squares(c.enemy);
+        p.all_piece = own | Squares(c.enemy);
+        EXPECT_EQ(Rook_File_Balance(p), white ? c.expected : -c.expected)
+            << (white ? "White" : "Black");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
