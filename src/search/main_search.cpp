@@ -33,18 +33,6 @@ inline int32_t Child(Board_Position &p, int32_t alpha, int32_t beta, uint8_t hor
     }
 }
 
-// Completes the move order of a node whose captures are generated and sorted up to first_step:
-// quiet moves, the rest of the sort, killers, then the table move to the front.
-template <int S>
-inline void Order_Moves(Move_List &list, const Board_Position &p, uint8_t ply, Move table_move,
-                        int first_step) {
-    Generate_Quiet<S>(list, p);
-    for (int step = first_step; step < list.capture_count; ++step)
-        Sort_Step(list, step);
-    Order_Killers(list, list.capture_count > 0 && list.sort_values[0] >= 0 ? 1 : 0, ply);
-    Bring_Forward(list, table_move, 0);
-}
-
 template <int S>
 int32_t Null_Move(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
                   uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
@@ -157,44 +145,15 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         return null_result;
 
     // 7. Moves, ordered: table move, best capture, killers, other captures, quiet moves. Most
-    // nodes end on one of their first moves, so a node whose first moves are known early
-    // searches them before ordering the rest: the table move when the captures hold it or it is a
-    // quiet move the generator surely makes; else the best capture, then the killers while the
-    // quiet generator surely makes them. The rest then falls exactly as the whole order would
-    // have put it: the sort's later steps never move its first entry, and the table slot and the
-    // killers were read before any subtree could change them (none writes this ply's killers).
+    // nodes end on one of their first moves, so the moves known to come first are searched before
+    // the quiet moves are generated and the rest is ordered. The rest then falls exactly as the
+    // whole order would have put it: the table slot and the killers are read here, before any
+    // subtree could change them (none writes this ply's killers).
     Move_List list;
     Generate_Captures<S>(list, p);
     const Move table_move = Hash_Move(entry_key);
-    // Where the known first moves wait in the list while the rest is unordered. Moves the quiet
-    // generator will write borrow the free entries it starts at.
-    uint8_t known_at[3];
-    int known = 0;
-    int quiet_slot = list.capture_count;
-    if (table_move == 0) {
-        if (list.capture_count > 0) {
-            Sort_Step(list, 0);
-            known_at[known++] = 0;
-        }
-        // The killers come next, when they are quiet moves sure to be generated (a killer is
-        // never the word 0), and when the capture in front, if any, keeps its place before them.
-        const bool killers_next = list.capture_count == 0 || list.sort_values[0] >= 0;
-        for (const Move killer : {killer_1[ply], killer_2[ply]}) {
-            if (!killers_next || !Quiet_Move_Generated<S>(p, killer))
-                break;
-            list.moves[quiet_slot] = killer;
-            known_at[known++] = static_cast<uint8_t>(quiet_slot++);
-        }
-    } else if (Move_Type_Of(table_move) != move_simple) {
-        for (int j = 0; j < list.capture_count && known == 0; ++j)
-            if (list.moves[j] == table_move)
-                known_at[known++] = static_cast<uint8_t>(j);
-    } else if (Quiet_Move_Generated<S>(p, table_move)) {
-        list.moves[quiet_slot] = table_move;
-        known_at[known++] = static_cast<uint8_t>(quiet_slot);
-    }
-    const int sorted_steps = table_move == 0 && list.capture_count > 0 ? 1 : 0;
-    bool rest_pending = known > 0;
+    const Known_Moves known = Find_Known_Moves<S>(list, p, table_move, ply);
+    bool rest_pending = known.count > 0;
     if (!rest_pending)
         Order_Moves<S>(list, p, ply, table_move, 0);
     const int late_start = list.capture_count + 2;
@@ -206,16 +165,16 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     // Every move is tested until a second one is tried: many nodes end after the first.
     King_Guard guard{~0ULL};
     for (int i = 0; i < list.move_count || rest_pending; ++i) {
-        if (rest_pending && i == known) {
+        if (rest_pending && i == known.count) {
             // None of the known moves cut off: order the whole list, which puts them in front.
             rest_pending = false;
-            Order_Moves<S>(list, p, ply, table_move, sorted_steps);
+            Order_Moves<S>(list, p, ply, table_move, known.sorted_steps);
             if (i >= list.move_count)
                 break;
         }
         if (i == 1)
             guard = King_Guard_Of<S>(p);
-        const uint8_t index = static_cast<uint8_t>(rest_pending ? known_at[i] : i);
+        const uint8_t index = static_cast<uint8_t>(rest_pending ? known.at[i] : i);
         const Move m = list.moves[index];
         const bool safe = Surely_Safe(guard, m);
         // 8.1 Illegal moves are taken back at once; a move that cannot expose the king skips the

@@ -1,9 +1,11 @@
 // Routines the search files call in each other; not used outside src/search.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "board/move.h"
 #include "board/position.h"
+#include "movegen/movegen.h"
 #include "search/search_state.h"
 
 // Principal variation and repetitions.
@@ -45,6 +47,65 @@ inline void Sort_Step(Move_List &list, int i) {
 // The whole capture section sorted, greatest first.
 void Sort_Move_List(Move_List &list);
 void Order_Killers(Move_List &list, uint8_t start, uint8_t ply);
+// Completes the move order of a node whose captures are generated and sorted up to first_step:
+// quiet moves, the rest of the capture sort, killers, then the table move to the front.
+template <int S>
+inline void Order_Moves(Move_List &list, const Board_Position &p, uint8_t ply, Move table_move,
+                        int first_step) {
+    Generate_Quiet<S>(list, p);
+    for (int step = first_step; step < list.capture_count; ++step)
+        Sort_Step(list, step);
+    Order_Killers(list, list.capture_count > 0 && list.sort_values[0] >= 0 ? 1 : 0, ply);
+    Bring_Forward(list, table_move, 0);
+}
+
+// The moves that open a node's order, known before its quiet moves are generated: where they
+// wait in the list, and how many steps of the capture sort finding them took.
+struct Known_Moves {
+    uint8_t at[3];
+    int count;
+    int sorted_steps;
+};
+
+// Finds the moves the whole order would put first, in a list holding only the captures: the
+// table move when the captures hold it or it is a quiet move the generator surely makes; else the
+// best capture, then the killers while the quiet generator surely makes them. Quiet moves borrow
+// the free entries the quiet generator starts at. Order_Moves from sorted_steps then gives the
+// whole order, with these moves in front.
+template <int S>
+inline Known_Moves Find_Known_Moves(Move_List &list, const Board_Position &p, Move table_move,
+                                    uint8_t ply) {
+    Known_Moves known{};
+    int quiet_slot = list.capture_count;
+    if (table_move == 0) {
+        if (list.capture_count > 0) {
+            Sort_Step(list, 0);
+            known.sorted_steps = 1;
+            known.at[known.count++] = 0;
+        }
+        // The killers come next when the capture in front, if any, keeps its place before them,
+        // and while they are quiet moves sure to be generated (a killer is never the word 0).
+        if (list.capture_count > 0 && list.sort_values[0] < 0)
+            return known;
+        for (const Move killer : {killer_1[ply], killer_2[ply]}) {
+            if (!Quiet_Move_Generated<S>(p, killer))
+                break;
+            list.moves[quiet_slot] = killer;
+            known.at[known.count++] = static_cast<uint8_t>(quiet_slot++);
+        }
+    } else if (Move_Type_Of(table_move) != move_simple) {
+        for (int j = 0; j < list.capture_count; ++j) {
+            if (list.moves[j] == table_move) {
+                known.at[known.count++] = static_cast<uint8_t>(j);
+                break;
+            }
+        }
+    } else if (Quiet_Move_Generated<S>(p, table_move)) {
+        list.moves[quiet_slot] = table_move;
+        known.at[known.count++] = static_cast<uint8_t>(quiet_slot);
+    }
+    return known;
+}
 void Update_Killers(const Move_List &list, uint8_t index, uint8_t ply);
 
 // Evaluate plus the material balance.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board_test_helpers.h"
 #include "search/search_internal.h"
 #include "uci/uci.h"
 
@@ -369,5 +370,97 @@ INSTANTIATE_TEST_SUITE_P(
         Repetition_Case{"Ply1LongGame", 1, 300, {}, {1}, true},
         Repetition_Case{"NothingEqual", 4, 20, {}, {}, false}),
     [](const ::testing::TestParamInfo<Repetition_Case> &info) { return info.param.name; });
+
+// --- Find_Known_Moves ---------------------------------------------------------------------------
+
+// Positions along random legal games from the classic starts.
+std::vector<Board_Position> Walked_Positions(unsigned seed, int games, int plies) {
+    std::mt19937 random(seed);
+    std::vector<Board_Position> positions;
+    const std::vector<board_test::Perft_Position> starts = board_test::Classic_Positions();
+    for (int g = 0; g < games; ++g) {
+        Board_Position p = board_test::From_Fen(starts[g % starts.size()].fen);
+        for (int ply = 0; ply < plies; ++ply) {
+            positions.push_back(p);
+            const Move_List list = board_test::Generate(p);
+            std::vector<int> legal;
+            for (int i = 0; i < list.move_count; ++i) {
+                Board_Position next = p;
+                Undo_Record undo;
+                board_test::Make(next, list, i, undo);
+                if (!board_test::Mover_In_Check(next))
+                    legal.push_back(i);
+            }
+            if (legal.empty())
+                break;
+            Undo_Record undo;
+            board_test::Make(p, list, legal[random() % legal.size()], undo);
+        }
+    }
+    return positions;
+}
+
+// Both orders of one node, its moves as text.
+std::string Order_Text(const Move_List &list) {
+    std::string out;
+    for (int i = 0; i < list.move_count; ++i)
+        out += board_test::Text(list.moves[i]) + " ";
+    return out;
+}
+
+template <int S>
+void Expect_Known_Moves_Open_The_Order(const Board_Position &p, Move table_move, uint8_t ply,
+                                       std::vector<int> &found) {
+    Move_List staged;
+    Generate_Captures<S>(staged, p);
+    const Known_Moves known = Find_Known_Moves<S>(staged, p, table_move, ply);
+    std::vector<Move> first;
+    for (int k = 0; k < known.count; ++k)
+        first.push_back(staged.moves[known.at[k]]);
+    Order_Moves<S>(staged, p, ply, table_move, known.sorted_steps);
+
+    Move_List whole;
+    Generate_Captures<S>(whole, p);
+    Order_Moves<S>(whole, p, ply, table_move, 0);
+
+    ASSERT_EQ(Order_Text(staged), Order_Text(whole)) << board_test::Fen_Of(p);
+    for (int k = 0; k < known.count; ++k)
+        ASSERT_EQ(board_test::Text(first[k]), board_test::Text(whole.moves[k]))
+            << "known move " << k << " in " << board_test::Fen_Of(p);
+    ++found[known.count];
+}
+
+// The moves found before the quiet moves are generated are the first moves of the whole order,
+// and ordering the rest afterwards gives the whole order: with no table move, with one from the
+// list and with one the list lacks, and with killers from the list, from elsewhere, or none.
+TEST_F(Search_Globals, KnownMovesOpenTheWholeOrder) {
+    board_test::Ensure_Hash_Keys();
+    std::mt19937 random(21);
+    std::vector<int> found(4, 0);
+    std::vector<Move> elsewhere = {0};
+    const uint8_t ply = 7;
+    for (const Board_Position &position : Walked_Positions(22, 40, 60)) {
+        for (const Board_Position &p : {position, board_test::Mirrored(position)}) {
+            const Move_List list = board_test::Generate(p);
+            std::vector<Move> pool(list.moves, list.moves + list.move_count);
+            pool.insert(pool.end(), elsewhere.begin(), elsewhere.end());
+            for (int trial = 0; trial < 4; ++trial) {
+                const Move table_move = trial < 2 ? 0 : pool[random() % pool.size()];
+                killer_1[ply] = pool[random() % pool.size()];
+                do {
+                    killer_2[ply] = pool[random() % pool.size()];
+                } while (killer_2[ply] == killer_1[ply] && killer_1[ply] != 0);
+                if (p.colour_move == 1)
+                    Expect_Known_Moves_Open_The_Order<WHITE>(p, table_move, ply, found);
+                else
+                    Expect_Known_Moves_Open_The_Order<BLACK>(p, table_move, ply, found);
+            }
+            elsewhere.assign(list.moves, list.moves + list.move_count);
+        }
+    }
+    // Every number of known moves came up often.
+    for (int count = 0; count <= 3; ++count)
+        EXPECT_GT(found[count], 200) << count << " known moves";
+}
 
 } // namespace
