@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -358,6 +359,39 @@ inline std::vector<Perft_Position> Classic_Positions() {
         positions.push_back(p);
     }
     std::fclose(file);
+    return positions;
+}
+
+// Every position of random legal games from varied starts: the classic perft positions, and
+// positions with promotions, en passant and castling at hand.
+inline std::vector<Board_Position> Random_Game_Positions(unsigned seed, int games, int plies) {
+    std::mt19937 random(seed);
+    std::vector<std::string> starts;
+    for (const Perft_Position &position : Classic_Positions())
+        starts.push_back(position.fen);
+    starts.push_back("r1n1k2r/1P4P1/8/8/8/8/1p4p1/R1N1K2R w KQkq - 0 1");
+    starts.push_back("4k3/8/8/pP4Pp/8/8/8/4K3 w - a6 0 1");
+    starts.push_back("2r1k2r/1bqn1ppp/p3pn2/1p6/3NP3/1BN1B3/PPPQ1PPP/2KR3R w k - 0 12");
+    std::vector<Board_Position> positions;
+    for (int game = 0; game < games; ++game) {
+        Board_Position p = From_Fen(starts[game % starts.size()]);
+        for (int ply = 0; ply < plies; ++ply) {
+            positions.push_back(p);
+            const Move_List list = Generate(p);
+            std::vector<int> legal;
+            for (int i = 0; i < list.move_count; ++i) {
+                Board_Position next = p;
+                Undo_Record undo;
+                Make(next, list, i, undo);
+                if (!Mover_In_Check(next))
+                    legal.push_back(i);
+            }
+            if (legal.empty())
+                break;
+            Undo_Record undo;
+            Make(p, list, legal[random() % legal.size()], undo);
+        }
+    }
     return positions;
 }
 

@@ -373,33 +373,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Find_Known_Moves ---------------------------------------------------------------------------
 
-// Positions along random legal games from the classic starts.
-std::vector<Board_Position> Walked_Positions(unsigned seed, int games, int plies) {
-    std::mt19937 random(seed);
-    std::vector<Board_Position> positions;
-    const std::vector<board_test::Perft_Position> starts = board_test::Classic_Positions();
-    for (int g = 0; g < games; ++g) {
-        Board_Position p = board_test::From_Fen(starts[g % starts.size()].fen);
-        for (int ply = 0; ply < plies; ++ply) {
-            positions.push_back(p);
-            const Move_List list = board_test::Generate(p);
-            std::vector<int> legal;
-            for (int i = 0; i < list.move_count; ++i) {
-                Board_Position next = p;
-                Undo_Record undo;
-                board_test::Make(next, list, i, undo);
-                if (!board_test::Mover_In_Check(next))
-                    legal.push_back(i);
-            }
-            if (legal.empty())
-                break;
-            Undo_Record undo;
-            board_test::Make(p, list, legal[random() % legal.size()], undo);
-        }
-    }
-    return positions;
-}
-
 // Both orders of one node, its moves as text.
 std::string Order_Text(const Move_List &list) {
     std::string out;
@@ -439,7 +412,7 @@ TEST_F(Search_Globals, KnownMovesOpenTheWholeOrder) {
     std::vector<int> found(4, 0);
     std::vector<Move> elsewhere = {0};
     const uint8_t ply = 7;
-    for (const Board_Position &position : Walked_Positions(22, 40, 60)) {
+    for (const Board_Position &position : board_test::Random_Game_Positions(22, 40, 60)) {
         for (const Board_Position &p : {position, board_test::Mirrored(position)}) {
             const Move_List list = board_test::Generate(p);
             std::vector<Move> pool(list.moves, list.moves + list.move_count);
