@@ -12,6 +12,17 @@ void Add_Move(Move_List &list, unsigned captured_kind, unsigned move_type, unsig
 
 namespace {
 
+// A pawn of the side S on s pushes as a quiet move: it stands off its promotion rank.
+template <int S> inline bool Pawn_May_Push(unsigned s) {
+    using R = Side_Rules<S>;
+    return S == WHITE ? s < R::promotion_low : s >= R::promotion_low + 8;
+}
+// A pawn of the side S on s stands on its home rank, from which it may push two squares.
+template <int S> inline bool On_Double_Rank(unsigned s) {
+    using R = Side_Rules<S>;
+    return s >= R::double_low && s < R::double_low + 8;
+}
+
 // Appends a quiet move to every square of the set, lowest first.
 inline void Quiet_Targets(Move_List &list, int &n, uint64_t targets, unsigned s, unsigned kind) {
     for (; targets != 0; targets &= targets - 1) {
@@ -132,14 +143,12 @@ template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitb
     // 8. Pawns off the promotion rank: White single push then double push, Black the reverse.
     for (uint64_t set = own[PAWN]; set != 0 && n <= MOVE_LIST_FILL_LIMIT; set &= set - 1) {
         const unsigned s = Bit_Scan_Forward(set);
-        const bool may_push = S == WHITE ? s < R::promotion_low : s >= R::promotion_low + 8;
-        if (!may_push)
+        if (!Pawn_May_Push<S>(s))
             continue;
         const unsigned single = s + R::push;
         if ((occ & single_bit[single]) != 0)
             continue;
-        const bool may_double = s >= R::double_low && s < R::double_low + 8 &&
-                                (occ & single_bit[single + R::push]) == 0;
+        const bool may_double = On_Double_Rank<S>(s) && (occ & single_bit[single + R::push]) == 0;
         if constexpr (S == WHITE) {
             Quiet_Targets(list, n, single_bit[single], s, PAWN);
             if (may_double)
@@ -195,12 +204,10 @@ template <int S> bool Quiet_Move_Generated(const Board_Position &bitboard, Move 
     case PAWN: {
         // Off the promotion rank, one step to an empty square, or two from the home rank
         // through an empty one.
-        const bool may_push = S == WHITE ? f < R::promotion_low : f >= R::promotion_low + 8;
         const unsigned single = f + R::push;
-        if (!may_push || (occ & single_bit[single]) != 0)
+        if (!Pawn_May_Push<S>(f) || (occ & single_bit[single]) != 0)
             return false;
-        return t == single ||
-               (t == single + R::push && f >= R::double_low && f < R::double_low + 8);
+        return t == single || (t == single + R::push && On_Double_Rank<S>(f));
     }
     case KNIGHT:
         return (knight_attacks[f] & single_bit[t]) != 0;

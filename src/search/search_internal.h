@@ -47,6 +47,12 @@ inline void Sort_Step(Move_List &list, int i) {
 // The whole capture section sorted, greatest first.
 void Sort_Move_List(Move_List &list);
 void Order_Killers(Move_List &list, uint8_t start, uint8_t ply);
+void Update_Killers(const Move_List &list, uint8_t index, uint8_t ply);
+// Where the killers go: behind the best capture when it sorts ahead of them, else in front.
+inline uint8_t Killer_Start(const Move_List &list) {
+    return list.capture_count > 0 && list.sort_values[0] >= 0 ? 1 : 0;
+}
+
 // Completes the move order of a node whose captures are generated and sorted up to first_step:
 // quiet moves, the rest of the capture sort, killers, then the table move to the front.
 template <int S>
@@ -55,7 +61,7 @@ inline void Order_Moves(Move_List &list, const Board_Position &p, uint8_t ply, M
     Generate_Quiet<S>(list, p);
     for (int step = first_step; step < list.capture_count; ++step)
         Sort_Step(list, step);
-    Order_Killers(list, list.capture_count > 0 && list.sort_values[0] >= 0 ? 1 : 0, ply);
+    Order_Killers(list, Killer_Start(list), ply);
     Bring_Forward(list, table_move, 0);
 }
 
@@ -83,9 +89,9 @@ inline Known_Moves Find_Known_Moves(Move_List &list, const Board_Position &p, Mo
             known.sorted_steps = 1;
             known.at[known.count++] = 0;
         }
-        // The killers come next when the capture in front, if any, keeps its place before them,
-        // and while they are quiet moves sure to be generated (a killer is never the word 0).
-        if (list.capture_count > 0 && list.sort_values[0] < 0)
+        // The killers come next when they go right behind what is known so far, and while they
+        // are quiet moves sure to be generated (an empty killer slot, the word 0, is not).
+        if (Killer_Start(list) != known.count)
             return known;
         for (const Move killer : {killer_1[ply], killer_2[ply]}) {
             if (!Quiet_Move_Generated<S>(p, killer))
@@ -106,7 +112,6 @@ inline Known_Moves Find_Known_Moves(Move_List &list, const Board_Position &p, Mo
     }
     return known;
 }
-void Update_Killers(const Move_List &list, uint8_t index, uint8_t ply);
 
 // Evaluate plus the material balance.
 int32_t Static_Score(const Board_Position &bitboard);
