@@ -50,6 +50,15 @@ constexpr bool Is_Promotion(Move m) {
     return Move_Type_Of(m) > 5;
 }
 
+// The kind a promotion makes, by move type (any six-bit type); 0 for a type that promotes nothing.
+constexpr unsigned Promoted_Kind(unsigned move_type) {
+    if (move_type >= move_capture_promotion_knight && move_type <= move_capture_promotion_queen)
+        return move_type - 20;
+    if (move_type >= move_promotion_knight && move_type <= move_promotion_queen)
+        return move_type - 10;
+    return 0;
+}
+
 // A list holds at most 255 moves; the generators stop before a piece whose moves might not fit.
 constexpr int MOVE_LIST_SIZE = 256;
 // Most entries a single piece can add (a queen's 27 targets).

@@ -80,7 +80,8 @@ bool Same_Position(const Board_Position &a, const Board_Position &b) {
            a.castling_Q == b.castling_Q && a.castling_K == b.castling_K &&
            a.castling_q == b.castling_q && a.castling_k == b.castling_k &&
            a.hash_key == b.hash_key && a.value_white_material == b.value_white_material &&
-           a.value_black_material == b.value_black_material;
+           a.value_black_material == b.value_black_material &&
+           a.minor_square_balance == b.minor_square_balance;
 }
 
 static int Material_From_Scratch(const uint64_t *piece) {

@@ -1,5 +1,7 @@
 #include "eval/evaluate.h"
 
+#include <initializer_list>
+
 #include "eval/pawn_cache.h"
 #include "movegen/tables.h"
 
@@ -229,6 +231,29 @@ extern constexpr Square_Values black_knight_square = From_Top_Rank<Square_Values
 });
 
 // clang-format on
+
+namespace {
+
+constexpr Minor_Square_Table Minor_Square_Values() {
+    Minor_Square_Table values{};
+    values[WHITE][BISHOP] = white_bishop_square;
+    values[WHITE][KNIGHT] = white_knight_square;
+    values[BLACK][BISHOP] = black_bishop_square;
+    values[BLACK][KNIGHT] = black_knight_square;
+    return values;
+}
+
+constexpr Promotion_Table Promoted_Kinds() {
+    Promotion_Table kinds{};
+    for (unsigned type = 0; type < kinds.size(); ++type)
+        kinds[type] = static_cast<uint8_t>(Promoted_Kind(type));
+    return kinds;
+}
+
+} // namespace
+
+extern constexpr Minor_Square_Table minor_square_value = Minor_Square_Values();
+extern constexpr Promotion_Table promoted_kind = Promoted_Kinds();
 
 namespace {
 
@@ -472,59 +497,21 @@ int32_t Rook_File_Balance(const Board_Position &bitboard) {
     return Pop_Count(up[0]) + Pop_Count(down[0]) - Pop_Count(up[1]) - Pop_Count(down[1]);
 }
 
+int32_t Minor_Square_Balance(const Board_Position &bitboard) {
+    int32_t balance = 0;
+    for (const int kind : {KNIGHT, BISHOP}) {
+        for (uint64_t set = bitboard.white_piece[kind]; set != 0; set &= set - 1)
+            balance += minor_square_value[WHITE][kind][Bit_Scan_Forward(set)];
+        for (uint64_t set = bitboard.black_piece[kind]; set != 0; set &= set - 1)
+            balance -= minor_square_value[BLACK][kind][Bit_Scan_Forward(set)];
+    }
+    return balance;
+}
+
 namespace {
 
-// The bishop and knight square tables cut into bit planes: plane k of a table holds the squares
-// whose value has bit k set. Values lie in 0..15, so four planes give every value.
-struct Minor_Planes {
-    uint64_t bishop[4];
-    uint64_t knight[4];
-};
-constexpr Minor_Planes Planes_Of(const Square_Values &bishop, const Square_Values &knight) {
-    Minor_Planes planes{};
-    for (int s = 0; s < 64; ++s) {
-        for (int k = 0; k < 4; ++k) {
-            if ((bishop[s] >> k) & 1)
-                planes.bishop[k] |= 1ULL << s;
-            if ((knight[s] >> k) & 1)
-                planes.knight[k] |= 1ULL << s;
-        }
-    }
-    return planes;
-}
-constexpr bool Fits_Planes(const Square_Values &table) {
-    for (const int8_t v : table)
-        if (v < 0 || v > 15)
-            return false;
-    return true;
-}
-static_assert(Fits_Planes(white_bishop_square) && Fits_Planes(white_knight_square) &&
-                  Fits_Planes(black_bishop_square) && Fits_Planes(black_knight_square),
-              "the minor-piece tables must fit four bit planes");
-constexpr Minor_Planes white_minor_planes = Planes_Of(white_bishop_square, white_knight_square);
-constexpr Minor_Planes black_minor_planes = Planes_Of(black_bishop_square, black_knight_square);
-
-// The table sum of a side's bishops and knights, plane by plane with no loop over the pieces; a
-// bishop and a knight never share a square, so one count per plane serves both.
-inline int32_t Minor_Squares(uint64_t bishops, uint64_t knights, const Minor_Planes &planes) {
-    int32_t sum = 0;
-    for (int k = 0; k < 4; ++k)
-        sum += Pop_Count((bishops & planes.bishop[k]) | (knights & planes.knight[k])) << k;
-    return sum;
-}
-
-// Rook file mobility and the bishop and knight squares.
-inline void Evaluate_Pieces(const Board_Position &bitboard, int32_t &score) {
-    score += Rook_File_Balance(bitboard);
-    score += Minor_Squares(bitboard.white_piece[BISHOP], bitboard.white_piece[KNIGHT],
-                           white_minor_planes);
-    score -= Minor_Squares(bitboard.black_piece[BISHOP], bitboard.black_piece[KNIGHT],
-                           black_minor_planes);
-}
-
-} // namespace
-
-int32_t Evaluate(const Board_Position &bitboard) {
+// Kings, pawns, rook files, and the bishop and knight squares as given.
+inline int32_t Evaluate_With(const Board_Position &bitboard, int32_t minor_balance) {
     int32_t score = 0;
     uint8_t white_king = 0;
     uint8_t black_king = 0;
@@ -532,6 +519,15 @@ int32_t Evaluate(const Board_Position &bitboard) {
     const uint16_t black_material = bitboard.value_black_material;
     Evaluate_Kings(bitboard, white_material, black_material, score, white_king, black_king);
     Evaluate_Pawns(bitboard, white_king, black_king, white_material, black_material, score);
-    Evaluate_Pieces(bitboard, score);
-    return score;
+    return score + Rook_File_Balance(bitboard) + minor_balance;
+}
+
+} // namespace
+
+int32_t Evaluate(const Board_Position &bitboard) {
+    return Evaluate_With(bitboard, Minor_Square_Balance(bitboard));
+}
+
+int32_t Evaluate_Kept(const Board_Position &bitboard) {
+    return Evaluate_With(bitboard, bitboard.minor_square_balance);
 }

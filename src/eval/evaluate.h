@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "board/move.h"
 #include "board/position.h"
 
 // Bonus per square, index a1 = 0 ... h8 = 63.
@@ -32,6 +33,32 @@ extern const Square_Values black_knight_square;
 // Positional score: add value_white_material and subtract value_black_material for the
 // static score.
 int32_t Evaluate(const Board_Position &bitboard);
+// The same score with the bishop and knight squares read from minor_square_balance, which the
+// search keeps up to date move by move instead of counting them at every node.
+int32_t Evaluate_Kept(const Board_Position &bitboard);
+
+// The bishop and knight square values by side, piece kind and square; 0 for the other kinds.
+using Minor_Square_Table = std::array<std::array<Square_Values, 8>, 2>;
+extern const Minor_Square_Table minor_square_value;
+// The kind each move type promotes to, 0 for the others.
+using Promotion_Table = std::array<uint8_t, 64>;
+extern const Promotion_Table promoted_kind;
+
+// White's bishop and knight square values less Black's, counted from the piece sets.
+int32_t Minor_Square_Balance(const Board_Position &bitboard);
+
+// What a move of the side S changes in that balance: its piece leaves one square for another
+// (a promoting pawn becomes the new piece there) and a captured piece leaves the board. A kind
+// field holds at most 6; the masks keep any word's reads inside the table.
+template <int S> inline int32_t Minor_Square_Change(Move m) {
+    const auto &own = minor_square_value[S];
+    const auto &opp = minor_square_value[1 - S];
+    const unsigned f = From_Square(m), t = To_Square(m);
+    const unsigned moving = Moving_Kind(m) & 7, captured = Captured_Kind(m) & 7;
+    const int32_t change =
+        own[moving][t] - own[moving][f] + own[promoted_kind[Move_Type_Of(m)]][t] + opp[captured][t];
+    return S == WHITE ? change : -change;
+}
 
 // Squares White's rooks reach along their files, enemy blockers included, own ones not, summed
 // over the rooks, less the same for Black's.

@@ -160,7 +160,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
 
     // 8. Search them.
     PV_Line copy;
-    Undo_Record undo;
+    Search_Undo undo;
     int best_index = 0, raised_index = 0;
     // Every move is tested until a second one is tried: many nodes end after the first.
     King_Guard guard{~0ULL};
@@ -179,9 +179,9 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         const bool safe = Surely_Safe(guard, m);
         // 8.1 Illegal moves are taken back at once; a move that cannot expose the king skips the
         // test.
-        Make_Move<S>(p, list, index, undo);
+        Search_Make_Move<S>(p, list, index, undo);
         if (!safe && King_Attacked<S>(p)) {
-            Unmake_Move<S>(p, undo, list, index);
+            Search_Unmake_Move<S>(p, undo, list, index);
             continue;
         }
         // 8.2-8.3
@@ -198,7 +198,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         const uint8_t type = static_cast<uint8_t>(Move_Type_Of(m));
         const uint8_t child_ply = static_cast<uint8_t>(ply + 1);
         if (child_ply < h) {
-            Hash_Key_After_Move(S, list, index, p, undo);
+            Hash_Key_After_Move(S, list, index, p, undo.record);
             search_keys[child_ply] = p.hash_key;
             Hash_Prefetch(p.hash_key);
         }
@@ -229,7 +229,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
                              in_null_search);
         }
         // 8.6
-        Unmake_Move<S>(p, undo, list, index);
+        Search_Unmake_Move<S>(p, undo, list, index);
         p.hash_key = entry_key;
         // A result cut short by a stop is worth nothing: keep it out of the table and the killers.
         if (stop_search)

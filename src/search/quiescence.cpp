@@ -12,7 +12,7 @@
 static char poll_buffer[LINE_BUFFER_SIZE];
 
 int32_t Static_Score(const Board_Position &bitboard) {
-    return Evaluate(bitboard) + static_cast<int32_t>(bitboard.value_white_material) -
+    return Evaluate_Kept(bitboard) + static_cast<int32_t>(bitboard.value_white_material) -
            static_cast<int32_t>(bitboard.value_black_material);
 }
 
@@ -118,13 +118,13 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
     // 6-7. Search the captures.
     int32_t best = stand;
     PV_Line copy;
-    Undo_Record undo;
+    Search_Undo undo;
     for (int i = 0; i < list.capture_count; ++i) {
         // The sort goes a step at a time, as most nodes end after their first capture or two.
         Sort_Step(list, i);
         const uint8_t index = static_cast<uint8_t>(i);
         const Move m = list.moves[i];
-        Make_Move<S>(bitboard, list, index, undo);
+        Search_Make_Move<S>(bitboard, list, index, undo);
         if (pv_node)
             current_line[ply] = m;
         int32_t v;
@@ -133,7 +133,7 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
         } else {
             v = Quiescence<1 - S>(bitboard, alpha, beta, ply + 1, pv_node);
         }
-        Unmake_Move<S>(bitboard, undo, list, index);
+        Search_Unmake_Move<S>(bitboard, undo, list, index);
         if (Captured_Kind(m) == KING) {
             if (pv_node)
                 Set_PV_From_Line(ply, v);

@@ -31,16 +31,16 @@ template <int S> int32_t Root_Search(Board_Position &p, Move_List &root_list, ui
     bool legal_found = false, raised = false;
     uint8_t move_number = 1;
     PV_Line p_PV_best_point{};
-    Undo_Record undo;
+    Search_Undo undo;
 
     // 6. Every root move.
     for (int i = 0; i < root_list.move_count; ++i) {
         const uint8_t index = static_cast<uint8_t>(i);
         const Move m = root_list.moves[i];
         // 6.1
-        Make_Move<S>(p, root_list, index, undo);
+        Search_Make_Move<S>(p, root_list, index, undo);
         if (King_Attacked<S>(p)) {
-            Unmake_Move<S>(p, undo, root_list, index);
+            Search_Unmake_Move<S>(p, undo, root_list, index);
             root_list.sort_values[i] = S == WHITE ? -MATE_SCORE : MATE_SCORE;
             continue;
         }
@@ -49,7 +49,7 @@ template <int S> int32_t Root_Search(Board_Position &p, Move_List &root_list, ui
         legal_found = true;
         Print_Currmove(root_list, move_number, index, depth);
         current_line[0] = m;
-        Hash_Key_After_Move(S, root_list, index, p, undo);
+        Hash_Key_After_Move(S, root_list, index, p, undo.record);
         search_keys[1] = p.hash_key;
         // 6.5
         const uint8_t gives_check = King_Attacked<1 - S>(p) != 0;
@@ -75,7 +75,7 @@ template <int S> int32_t Root_Search(Board_Position &p, Move_List &root_list, ui
             }
         }
         // 6.7
-        Unmake_Move<S>(p, undo, root_list, index);
+        Search_Unmake_Move<S>(p, undo, root_list, index);
         root_list.sort_values[i] = v;
         p.hash_key = entry_key;
         // A move whose search a stop cut short never becomes best.

@@ -5,6 +5,8 @@
 
 #include "board/move.h"
 #include "board/position.h"
+#include "eval/evaluate.h"
+#include "make/make_move.h"
 #include "movegen/movegen.h"
 #include "search/search_state.h"
 
@@ -115,6 +117,30 @@ inline Known_Moves Find_Known_Moves(Move_List &list, const Board_Position &p, Mo
 
 // Evaluate plus the material balance.
 int32_t Static_Score(const Board_Position &bitboard);
+
+// What the search's unmake needs: the record's undo and the bishop and knight square balance
+// before the move.
+struct Search_Undo {
+    Undo_Record record;
+    int16_t minor_square_balance;
+};
+
+// The search's make and unmake: the move as Make_Move and Unmake_Move play it, with the bishop and
+// knight square balance that the evaluation reads from the record kept alongside.
+template <int S>
+[[gnu::always_inline]] inline void Search_Make_Move(Board_Position &p, const Move_List &list,
+                                                    uint8_t index, Search_Undo &undo) {
+    undo.minor_square_balance = p.minor_square_balance;
+    p.minor_square_balance =
+        static_cast<int16_t>(p.minor_square_balance + Minor_Square_Change<S>(list.moves[index]));
+    Make_Move<S>(p, list, index, undo.record);
+}
+template <int S>
+[[gnu::always_inline]] inline void Search_Unmake_Move(Board_Position &p, const Search_Undo &undo,
+                                                      const Move_List &list, uint8_t index) {
+    Unmake_Move<S>(p, undo.record, list, index);
+    p.minor_square_balance = undo.minor_square_balance;
+}
 
 int32_t Quiescence_Entry_White(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
                                uint8_t pv_node);

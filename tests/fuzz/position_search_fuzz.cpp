@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/self_check.h"
+#include "eval/evaluate.h"
 #include "fuzz_support.h"
 #include "make/make_move.h"
 #include "movegen/movegen.h"
@@ -69,9 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::memcpy(line_buffer, line.c_str(), line.size() + 1);
     Uci_Position(record);
 
-    // As the driver sees the position: exact material and key.
+    // As the driver sees the position: exact material, minor-piece squares and key.
     record.value_white_material = static_cast<uint16_t>(White_Material_From_Scratch(record));
     record.value_black_material = static_cast<uint16_t>(Black_Material_From_Scratch(record));
+    record.minor_square_balance = static_cast<int16_t>(Minor_Square_Balance(record));
     Hash_Key_From_Scratch(record);
     Board_Position before = record;
     const std::string legal = Legal_Move_Texts(record);

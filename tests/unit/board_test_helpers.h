@@ -11,6 +11,7 @@
 #include "board/hash_keys.h"
 #include "board/position.h"
 #include "board/self_check.h"
+#include "eval/evaluate.h"
 #include "make/make_move.h"
 #include "movegen/movegen.h"
 #include "uci/uci.h"
@@ -26,7 +27,8 @@ inline void Ensure_Hash_Keys() {
     }
 }
 
-// A record set from FEN fields (without the leading word), with its key and material counted.
+// A record set from FEN fields (without the leading word), with its key, material and minor-piece
+// squares counted as the search sets them.
 inline Board_Position From_Fen(const std::string &fen) {
     Board_Position p;
     Clear_Position(p);
@@ -34,6 +36,7 @@ inline Board_Position From_Fen(const std::string &fen) {
     Hash_Key_From_Scratch(p);
     p.value_white_material = static_cast<uint16_t>(White_Material_From_Scratch(p));
     p.value_black_material = static_cast<uint16_t>(Black_Material_From_Scratch(p));
+    p.minor_square_balance = static_cast<int16_t>(Minor_Square_Balance(p));
     return p;
 }
 

@@ -1,5 +1,5 @@
 // Single search nodes called directly: the last ply of the ply tables, the key the null move
-// hands to its child, and a search cut short by a stop.
+// hands to its child, a search cut short by a stop, and the search's own make and unmake.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "board/hash_keys.h"
 #include "board/self_check.h"
 #include "board_test_helpers.h"
+#include "eval/evaluate.h"
 #include "hash/transposition.h"
 #include "make/make_move.h"
 #include "movegen/movegen.h"
@@ -143,7 +144,8 @@ TEST_P(Last_Ply, MainSearchAtPly99ScoresEveryReplyByItsStaticScore) {
             legal = Black_King_Attacked(p) == 0;
         }
         if (legal) {
-            const int32_t s = Static_Score(p);
+            // Counted afresh: the plain make leaves the search's minor-piece balance alone.
+            const int32_t s = Evaluate(p) + p.value_white_material - p.value_black_material;
             if (!any || (white ? s > expected : s < expected))
                 expected = s;
             any = true;
@@ -286,5 +288,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<const char *> &info) {
         return std::string(std::strstr(info.param, " w ") != nullptr ? "White" : "Black");
     });
+
+// Every move of positions from random games, promotions, castling and en passant among them: the
+// balance the search keeps is the one counted afresh, the kept evaluation is the whole one, and
+// unmake gives back the record as it was.
+template <int S> void Check_Search_Moves(Board_Position p) {
+    Move_List list;
+    Generate_All_Moves(list, p);
+    const Board_Position before = p;
+    for (int i = 0; i < list.move_count; ++i) {
+        const uint8_t index = static_cast<uint8_t>(i);
+        Search_Undo undo;
+        Search_Make_Move<S>(p, list, index, undo);
+        ASSERT_EQ(p.minor_square_balance, Minor_Square_Balance(p))
+            << board_test::Text(list.moves[i]);
+        ASSERT_EQ(Evaluate_Kept(p), Evaluate(p)) << board_test::Text(list.moves[i]);
+        Search_Unmake_Move<S>(p, undo, list, index);
+        ASSERT_TRUE(Same_Position(p, before)) << board_test::Text(list.moves[i]);
+    }
+}
+
+TEST(Search_Make, KeepsTheMinorSquareBalanceOfEveryMove) {
+    board_test::Ensure_Hash_Keys();
+    int minor_changes = 0;
+    for (Board_Position p : board_test::Random_Game_Positions(17, 60, 80)) {
+        // The games are walked with the plain make, which leaves the balance alone.
+        p.minor_square_balance = static_cast<int16_t>(Minor_Square_Balance(p));
+        if (p.colour_move == 1)
+            Check_Search_Moves<WHITE>(p);
+        else
+            Check_Search_Moves<BLACK>(p);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        minor_changes += p.minor_square_balance != 0;
+    }
+    // The games reach positions where the minor pieces stand unevenly.
+    EXPECT_GT(minor_changes, 100);
+}
 
 } // namespace
