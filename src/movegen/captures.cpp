@@ -15,12 +15,12 @@ inline void Ray_Capture(Move_List &list, int &n, unsigned s, uint64_t occ, uint6
     // set.
     const uint64_t blockers = D::ray[s] & (occ | targets);
     const unsigned b = D::forward ? Bit_Scan_Forward(blockers) : Bit_Scan_Reverse(blockers);
-    if ((targets & single_bit[b]) == 0)
-        return;
+    // Whether the nearest piece is a target follows no pattern the processor could learn, so the
+    // entry is written either way and counted only when it is one; the list always has room.
     const unsigned c = opp_name[b];
     list.moves[n] = Pack_Move(c, move_capture, s, b, kind);
     list.sort_values[n] = static_cast<int32_t>(10 * c - kind);
-    ++n;
+    n += static_cast<int>((targets >> b) & 1);
 }
 
 // Appends a capture on every opponent piece of a leaper's target set.
