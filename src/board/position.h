@@ -64,7 +64,7 @@ struct Board_Position {
     uint16_t value_black_material;
     // White's bishop and knight square values less Black's: the search keeps it move by move for
     // the evaluation, and sets it afresh when it starts.
-    int16_t minor_square_balance;
+    int32_t minor_square_balance;
     uint64_t saved_opponent_piece;
 };
 

@@ -104,7 +104,7 @@ void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) 
     // Preparation: exact material, minor-piece squares and key, the key path, the root moves.
     bitboard.value_white_material = static_cast<uint16_t>(White_Material_From_Scratch(bitboard));
     bitboard.value_black_material = static_cast<uint16_t>(Black_Material_From_Scratch(bitboard));
-    bitboard.minor_square_balance = static_cast<int16_t>(Minor_Square_Balance(bitboard));
+    bitboard.minor_square_balance = Minor_Square_Balance(bitboard);
     const int test_eval = bitboard.value_white_material - bitboard.value_black_material;
     Hash_Key_From_Scratch(bitboard);
     const uint64_t start_key = bitboard.hash_key;

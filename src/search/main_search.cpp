@@ -149,9 +149,14 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     // the quiet moves are generated and the rest is ordered. The rest then falls exactly as the
     // whole order would have put it: the table slot and the killers are read here, before any
     // subtree could change them (none writes this ply's killers).
+    // Children inside the horizon probe the table: their buckets are loaded a move ahead, and the
+    // table move's while the captures are generated.
+    const bool children_probe = horizon > ply + 1;
+    const Move table_move = Hash_Move(entry_key);
+    if (children_probe && table_move != 0)
+        Hash_Prefetch(Child_Key_Guess<S>(p, table_move));
     Move_List list;
     Generate_Captures<S>(list, p);
-    const Move table_move = Hash_Move(entry_key);
     const Known_Moves known = Find_Known_Moves<S>(list, p, table_move, ply);
     bool rest_pending = known.count > 0;
     if (!rest_pending)
@@ -176,6 +181,12 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
             guard = King_Guard_Of<S>(p);
         const uint8_t index = static_cast<uint8_t>(rest_pending ? known.at[i] : i);
         const Move m = list.moves[index];
+        if (children_probe) {
+            const int next = i + 1;
+            if (rest_pending ? next < known.count : next < list.move_count)
+                Hash_Prefetch(
+                    Child_Key_Guess<S>(p, list.moves[rest_pending ? known.at[next] : next]));
+        }
         const bool safe = Surely_Safe(guard, m);
         // 8.1 Illegal moves are taken back at once; a move that cannot expose the king skips the
         // test.

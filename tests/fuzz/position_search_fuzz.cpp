@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // As the driver sees the position: exact material, minor-piece squares and key.
     record.value_white_material = static_cast<uint16_t>(White_Material_From_Scratch(record));
     record.value_black_material = static_cast<uint16_t>(Black_Material_From_Scratch(record));
-    record.minor_square_balance = static_cast<int16_t>(Minor_Square_Balance(record));
+    record.minor_square_balance = Minor_Square_Balance(record);
     Hash_Key_From_Scratch(record);
     Board_Position before = record;
     const std::string legal = Legal_Move_Texts(record);

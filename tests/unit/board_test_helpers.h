@@ -36,7 +36,7 @@ inline Board_Position From_Fen(const std::string &fen) {
     Hash_Key_From_Scratch(p);
     p.value_white_material = static_cast<uint16_t>(White_Material_From_Scratch(p));
     p.value_black_material = static_cast<uint16_t>(Black_Material_From_Scratch(p));
-    p.minor_square_balance = static_cast<int16_t>(Minor_Square_Balance(p));
+    p.minor_square_balance = Minor_Square_Balance(p);
     return p;
 }
 

@@ -313,7 +313,7 @@ TEST(Search_Make, KeepsTheMinorSquareBalanceOfEveryMove) {
     int minor_changes = 0;
     for (Board_Position p : board_test::Random_Game_Positions(17, 60, 80)) {
         // The games are walked with the plain make, which leaves the balance alone.
-        p.minor_square_balance = static_cast<int16_t>(Minor_Square_Balance(p));
+        p.minor_square_balance = Minor_Square_Balance(p);
         if (p.colour_move == 1)
             Check_Search_Moves<WHITE>(p);
         else
