@@ -326,4 +326,42 @@ TEST(Search_Make, KeepsTheMinorSquareBalanceOfEveryMove) {
     EXPECT_GT(minor_changes, 100);
 }
 
+// The early bucket loads are aimed right: for a move that neither castles, promotes, takes en
+// passant, opens en passant nor gives up a castling right, the guessed key is the child's key.
+template <int S> int Check_Key_Guesses(Board_Position p) {
+    Move_List list;
+    Generate_All_Moves(list, p);
+    int checked = 0;
+    for (int i = 0; i < list.move_count; ++i) {
+        const Move m = list.moves[i];
+        const unsigned type = Move_Type_Of(m);
+        const bool double_step = Moving_Kind(m) == PAWN && (From_Square(m) ^ To_Square(m)) == 16;
+        if ((type != move_simple && type != move_capture) || double_step ||
+            Rights_Lost(From_Square(m), To_Square(m)) != 0)
+            continue;
+        const uint8_t index = static_cast<uint8_t>(i);
+        const uint64_t guess = Child_Key_Guess<S>(p, m);
+        const uint64_t key = p.hash_key;
+        Search_Undo undo;
+        Search_Make_Move<S>(p, list, index, undo);
+        Hash_Key_After_Move(S, list, index, p, undo.record);
+        EXPECT_EQ(guess, p.hash_key) << board_test::Text(m);
+        Search_Unmake_Move<S>(p, undo, list, index);
+        p.hash_key = key;
+        ++checked;
+    }
+    return checked;
+}
+
+TEST(Child_Key_Guess, IsTheChildsKeyForOrdinaryMoves) {
+    board_test::Ensure_Hash_Keys();
+    int checked = 0;
+    for (Board_Position p : board_test::Random_Game_Positions(23, 40, 60)) {
+        // The games are walked with the plain make, which leaves the key alone.
+        Hash_Key_From_Scratch(p);
+        checked += p.colour_move == 1 ? Check_Key_Guesses<WHITE>(p) : Check_Key_Guesses<BLACK>(p);
+    }
+    EXPECT_GT(checked, 1000);
+}
+
 } // namespace
