@@ -25,8 +25,9 @@ static void Fail(const char *what, const Move_List &list, int i) {
     ++verify_failures;
 }
 
-// Counts the leaves below p; at the root of a divide run, also prints each move's count.
-template <int S> uint64_t Perft(Board_Position &p, int depth, bool divide) {
+// Counts the leaves below p; at the root of a divide run, also prints each move's count. The
+// checks of a verify run are compiled in only there, so that a timed run pays nothing for them.
+template <int S, bool Verify> uint64_t Perft(Board_Position &p, int depth, bool divide) {
     Move_List list;
     Generate_Captures<S>(list, p);
     Generate_Quiet<S>(list, p);
@@ -39,21 +40,21 @@ template <int S> uint64_t Perft(Board_Position &p, int depth, bool divide) {
         const uint8_t index = static_cast<uint8_t>(i);
         const uint64_t key = p.hash_key;
         const bool safe = Surely_Safe(guard, list.moves[i]);
-        if (verify)
+        if (Verify)
             before = p;
         Make_Move<S>(p, list, index, undo);
         const bool legal = safe || King_Attacked<S>(p) == 0;
-        if (verify && safe && King_Attacked<S>(p) != 0)
+        if (Verify && safe && King_Attacked<S>(p) != 0)
             Fail("a move passed as safe leaves the king attacked", list, i);
         if (legal) {
-            if (verify) {
+            if (Verify) {
                 Hash_Key_After_Move(S, list, index, p, undo);
                 const uint64_t incremental = p.hash_key;
                 Hash_Key_From_Scratch(p);
                 if (p.hash_key != incremental)
                     Fail("incremental key differs from scratch", list, i);
             }
-            const uint64_t below = depth <= 1 ? 1 : Perft<1 - S>(p, depth - 1, false);
+            const uint64_t below = depth <= 1 ? 1 : Perft<1 - S, Verify>(p, depth - 1, false);
             if (divide) {
                 char move[6];
                 Move_Text(list.moves[i], move);
@@ -62,15 +63,19 @@ template <int S> uint64_t Perft(Board_Position &p, int depth, bool divide) {
             nodes += below;
         }
         Unmake_Move<S>(p, undo, list, index);
-        p.hash_key = key;
-        if (verify && !Same_Position(before, p))
-            Fail("unmake did not restore the record", list, i);
+        // Only a verify run changes the key.
+        if (Verify) {
+            p.hash_key = key;
+            if (!Same_Position(before, p))
+                Fail("unmake did not restore the record", list, i);
+        }
     }
     return nodes;
 }
 
-static uint64_t Perft_Side(Board_Position &p, int depth, bool divide) {
-    return p.colour_move == 1 ? Perft<WHITE>(p, depth, divide) : Perft<BLACK>(p, depth, divide);
+template <bool Verify> uint64_t Perft_Side(Board_Position &p, int depth, bool divide) {
+    return p.colour_move == 1 ? Perft<WHITE, Verify>(p, depth, divide)
+                              : Perft<BLACK, Verify>(p, depth, divide);
 }
 
 int main(int argc, char **argv) {
@@ -100,7 +105,8 @@ int main(int argc, char **argv) {
     Hash_Key_From_Scratch(p);
 
     const auto start = std::chrono::steady_clock::now();
-    const uint64_t total = Perft_Side(p, depth, divide);
+    const uint64_t total =
+        verify ? Perft_Side<true>(p, depth, divide) : Perft_Side<false>(p, depth, divide);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("time %.3f s, %.0f nodes per second\n", seconds,
