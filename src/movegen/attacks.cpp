@@ -140,6 +140,29 @@ template <int S> King_Guard King_Guard_Of(const Board_Position &bitboard) {
     return {test_from};
 }
 
+// The squares from which each kind could attack the enemy king, and the lines of the king on
+// which an own slider stands behind whatever square a move leaves. A side without a king gives
+// empty sets, which is right: nothing attacks a king that is not there.
+template <int S> Check_Filter Check_Filter_Of(const Board_Position &bitboard) {
+    using F = Side_Fields<S>;
+    Check_Filter filter{};
+    const uint64_t king = F::opp_piece(bitboard)[KING];
+    if (king == 0)
+        return filter;
+    const unsigned k = Bit_Scan_Forward(king);
+    const uint64_t *own = F::own_piece(bitboard);
+    // An own pawn attacks the enemy king from where an enemy pawn on the king's square would.
+    filter.reach[PAWN] = S == WHITE ? pawns_attacking_black_king[k] : pawns_attacking_white_king[k];
+    filter.reach[KNIGHT] = knight_attacks[k];
+    filter.reach[BISHOP] = bishop_lines[k];
+    filter.reach[ROOK] = rook_lines[k];
+    filter.reach[QUEEN] = rook_lines[k] | bishop_lines[k];
+    filter.reach[KING] = king_attacks[k];
+    filter.uncover = Set_If((rook_lines[k] & (own[ROOK] | own[QUEEN])) != 0, rook_lines[k]) |
+                     Set_If((bishop_lines[k] & (own[BISHOP] | own[QUEEN])) != 0, bishop_lines[k]);
+    return filter;
+}
+
 // The castling squares lie on the defender's first rank: nothing lies behind them, and the
 // attackers' pawns stand one rank further in, beside the file (both squares exist for the c- to
 // g-files). The lines are looked at in a fixed order for each side.
@@ -186,3 +209,5 @@ template uint8_t King_Attacked<WHITE>(const Board_Position &);
 template uint8_t King_Attacked<BLACK>(const Board_Position &);
 template King_Guard King_Guard_Of<WHITE>(const Board_Position &);
 template King_Guard King_Guard_Of<BLACK>(const Board_Position &);
+template Check_Filter Check_Filter_Of<WHITE>(const Board_Position &);
+template Check_Filter Check_Filter_Of<BLACK>(const Board_Position &);

@@ -40,18 +40,41 @@ inline bool Surely_Safe(const King_Guard &guard, Move m) {
     return ((guard.test_from >> From_Square(m)) & 1) == 0 && Move_Type_Of(m) != move_taking_passage;
 }
 
+// What a node of the side S reads to rule out that a move checks the enemy king, without the king
+// test. It holds only while the enemy king is not attacked, as at every node inside the search,
+// where the enemy's last move was legal: an ordinary move can then attack the king only with the
+// moved piece, from its new square, or by opening a line through the square it left.
+struct Check_Filter {
+    // By moving kind: the squares from which a piece of that kind attacks the enemy king on an
+    // empty board.
+    uint64_t reach[8];
+    // The squares on the king's lines that hold an own slider moving along them.
+    uint64_t uncover;
+};
+template <int S> Check_Filter Check_Filter_Of(const Board_Position &bitboard);
+
+// False only when the move, made, surely leaves the enemy king unattacked. Castling, en passant
+// (which empties a second square) and promotions always go to the king test.
+inline bool Check_Possible(const Check_Filter &filter, Move m) {
+    return (((filter.reach[Moving_Kind(m)] >> To_Square(m)) | (filter.uncover >> From_Square(m))) &
+            1) != 0 ||
+           Move_Type_Of(m) > move_capture;
+}
+
 // Built once, in the generator and attack files.
 extern template void Generate_Captures<WHITE>(Move_List &, const Board_Position &);
 extern template void Generate_Quiet<WHITE>(Move_List &, const Board_Position &);
 extern template uint8_t Square_Attacked_By<WHITE>(const Board_Position &, unsigned);
 extern template uint8_t King_Attacked<WHITE>(const Board_Position &);
 extern template King_Guard King_Guard_Of<WHITE>(const Board_Position &);
+extern template Check_Filter Check_Filter_Of<WHITE>(const Board_Position &);
 extern template bool Quiet_Move_Generated<WHITE>(const Board_Position &, Move);
 extern template void Generate_Captures<BLACK>(Move_List &, const Board_Position &);
 extern template void Generate_Quiet<BLACK>(Move_List &, const Board_Position &);
 extern template uint8_t Square_Attacked_By<BLACK>(const Board_Position &, unsigned);
 extern template uint8_t King_Attacked<BLACK>(const Board_Position &);
 extern template King_Guard King_Guard_Of<BLACK>(const Board_Position &);
+extern template Check_Filter Check_Filter_Of<BLACK>(const Board_Position &);
 extern template bool Quiet_Move_Generated<BLACK>(const Board_Position &, Move);
 
 // The twin names, for callers that know the side only at run time or by name.

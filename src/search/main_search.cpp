@@ -169,6 +169,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     int best_index = 0, raised_index = 0;
     // Every move is tested until a second one is tried: many nodes end after the first.
     King_Guard guard{~0ULL};
+    const Check_Filter check_filter = Check_Filter_Of<S>(p);
     for (int i = 0; i < list.move_count || rest_pending; ++i) {
         if (rest_pending && i == known.count) {
             // None of the known moves cut off: order the whole list, which puts them in front.
@@ -204,7 +205,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         // to the capture search, which neither keys its positions nor looks for repetitions, so
         // only a child inside it needs the key; it also reads its bucket soon, so the load starts
         // now.
-        const uint8_t gives_check = King_Attacked<1 - S>(p) != 0;
+        const uint8_t gives_check = Check_Possible(check_filter, m) && King_Attacked<1 - S>(p) != 0;
         const uint8_t h = static_cast<uint8_t>(horizon + gives_check);
         const uint8_t type = static_cast<uint8_t>(Move_Type_Of(m));
         const uint8_t child_ply = static_cast<uint8_t>(ply + 1);

@@ -413,6 +413,95 @@ INSTANTIATE_TEST_SUITE_P(
         Guard_Case{"InCheckElsewhere", "4k3/8/8/8/8/3n4/8/R3K3 w - - 0 1", "a1a8", false}),
     [](const ::testing::TestParamInfo<Guard_Case> &info) { return info.param.name; });
 
+// Whether the side not to move has its king attacked: after a move, the king the move may check.
+bool Waiting_King_Attacked(const Board_Position &p) {
+    return p.colour_move == 1 ? Black_King_Attacked(p) != 0 : White_King_Attacked(p) != 0;
+}
+
+bool Side_To_Move_In_Check(const Board_Position &p) {
+    return p.colour_move == 1 ? White_King_Attacked(p) != 0 : Black_King_Attacked(p) != 0;
+}
+
+Check_Filter Filter_Of(const Board_Position &p) {
+    return p.colour_move == 1 ? Check_Filter_Of<WHITE>(p) : Check_Filter_Of<BLACK>(p);
+}
+
+// The check filter sends every checking move to the king test: checked on every move of many
+// positions whose enemy king is not attacked (as at any node inside the search), and their
+// mirrors, with the king test after the move as the judge.
+TEST(CheckFilter, PassesEveryMoveThatChecks) {
+    std::vector<Board_Position> positions = Random_Game_Positions(16, 60, 120);
+    for (const Board_Position &p : Random_Boards(17, 4000))
+        positions.push_back(p);
+    int ruled_out = 0, checks = 0;
+    for (const Board_Position &p : positions) {
+        for (const Board_Position &q : {p, Mirrored(p)}) {
+            if (Waiting_King_Attacked(q))
+                continue;
+            const Check_Filter filter = Filter_Of(q);
+            const Move_List list = Generate(q);
+            for (int i = 0; i < list.move_count; ++i) {
+                Board_Position next = q;
+                Undo_Record undo;
+                Make(next, list, i, undo);
+                const bool gives_check = !Mover_In_Check(next) && Side_To_Move_In_Check(next);
+                if (!Check_Possible(filter, list.moves[i])) {
+                    ASSERT_FALSE(Side_To_Move_In_Check(next)) << Text(list.moves[i]) << "\n"
+                                                              << Fen_Of(q);
+                    ++ruled_out;
+                } else if (gives_check) {
+                    ++checks;
+                }
+            }
+        }
+    }
+    // Both outcomes came up often: the filter is neither always nor never open.
+    EXPECT_GT(ruled_out, 100000);
+    EXPECT_GT(checks, 1000);
+}
+
+// Checks of every shape the filter must let through, and a move it rules out.
+struct Check_Case {
+    const char *name;
+    const char *fen;
+    const char *move;
+    bool possible;
+    bool checks;
+};
+class CheckFilterCases : public ::testing::TestWithParam<Check_Case> {};
+
+TEST_P(CheckFilterCases, SentToTheTestWhenTheyMayCheck) {
+    const Check_Case &c = GetParam();
+    const Board_Position p = From_Fen(c.fen);
+    ASSERT_FALSE(Waiting_King_Attacked(p));
+    const Move_List list = Generate(p);
+    const int i = Find(list, c.move);
+    ASSERT_GE(i, 0) << c.move;
+    EXPECT_EQ(Check_Possible(Filter_Of(p), list.moves[i]), c.possible);
+    Board_Position next = p;
+    Undo_Record undo;
+    Make(next, list, i, undo);
+    EXPECT_EQ(Side_To_Move_In_Check(next), c.checks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckFilterCases,
+    ::testing::Values(
+        Check_Case{"KnightChecks", "4k3/8/8/8/6N1/8/8/4K3 w - - 0 1", "g4f6", true, true},
+        Check_Case{"QueenChecksFromAfar", "4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", "a1a4", true, true},
+        Check_Case{"BlackPawnChecks", "4k3/8/8/8/8/3p4/8/4K3 b - - 0 1", "d3d2", true, true},
+        Check_Case{"KnightUncoversRook", "4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1", "e4c5", true, true},
+        Check_Case{"PawnCaptureUncoversBishop", "8/6k1/8/2n5/3P4/8/8/B3K3 w - - 0 1", "d4c5", true,
+                   true},
+        Check_Case{"EnPassantUncoversRank", "8/8/8/k2pP2R/8/8/8/4K3 w - d6 0 1", "e5d6", true,
+                   true},
+        Check_Case{"CastlingRookChecks", "5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true, true},
+        Check_Case{"PromotionChecks", "k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8q", true, true},
+        Check_Case{"BlockedLineIsOnlyPossible", "4k3/4p3/8/8/8/8/8/R6K w - - 0 1", "a1e1", true,
+                   false},
+        Check_Case{"KnightFarAway", "4k3/8/8/8/8/8/8/N3K3 w - - 0 1", "a1b3", false, false}),
+    [](const ::testing::TestParamInfo<Check_Case> &info) { return info.param.name; });
+
 // The capture section built by the plain steps: pieces kind by kind in increasing square
 // order, every ray walked square by square in the fixed direction order, the targets read from
 // the opponent's occupancy set as the record holds it.
