@@ -100,12 +100,13 @@ template <int S>
         (before & ~(State_Byte(STATE_PASSAGE_YES_SHIFT) | State_Byte(STATE_COLOUR_SHIFT))) |
         Move_State{S == WHITE ? 0u : 1u} << STATE_COLOUR_SHIFT;
 
-    // 3. The move itself.
+    // 3. The move itself. The generators wrote the moving and captured kinds into the word from
+    // the board, so they are taken from there rather than read from the names again.
     if (T == move_simple) {
-        // The kind is read once; names first, then both squares toggled in one go.
-        const uint8_t kind = own_name[f];
+        // Names first, then both squares toggled in one go.
+        const unsigned kind = Moving_Kind(m);
         const uint64_t both = single_bit[f] ^ single_bit[t];
-        own_name[t] = kind;
+        own_name[t] = static_cast<uint8_t>(kind);
         own_name[f] = 0;
         if (kind == PAWN && static_cast<int>(t) - static_cast<int>(f) == 2 * R::push) {
             const unsigned passed = f + R::push;
@@ -120,11 +121,11 @@ template <int S>
         F::own_piece(p)[kind] ^= both;
         p.all_piece ^= both;
     } else if (T == move_capture) {
-        const uint8_t kind = own_name[f];
-        const uint8_t victim = opp_name[t];
+        const unsigned kind = Moving_Kind(m);
+        const unsigned victim = Captured_Kind(m);
         const uint64_t both = single_bit[f] ^ single_bit[t];
         opp_name[t] = 0;
-        own_name[t] = kind;
+        own_name[t] = static_cast<uint8_t>(kind);
         own_name[f] = 0;
         F::opp_material(p) = Add16(F::opp_material(p), -material_value[victim]);
         F::own_all(p) ^= both;
@@ -160,17 +161,17 @@ template <int S>
 
     // 2. The move taken back.
     if (T == move_simple) {
-        const uint8_t kind = own_name[t];
+        const unsigned kind = Moving_Kind(m);
         const uint64_t both = single_bit[f] ^ single_bit[t];
-        own_name[f] = kind;
+        own_name[f] = static_cast<uint8_t>(kind);
         own_name[t] = 0;
         F::own_all(p) ^= both;
         F::own_piece(p)[kind] ^= both;
         p.all_piece ^= both;
     } else if (T == move_capture) {
-        const uint8_t kind = own_name[t];
+        const unsigned kind = Moving_Kind(m);
         const uint64_t both = single_bit[f] ^ single_bit[t];
-        own_name[f] = kind;
+        own_name[f] = static_cast<uint8_t>(kind);
         opp_name[t] = static_cast<uint8_t>(c);
         own_name[t] = 0;
         F::opp_material(p) = Add16(F::opp_material(p), material_value[c]);
