@@ -343,33 +343,51 @@ TEST(KingAttack, SameAsAWalkAlongEachLine) {
         EXPECT_GT(found[kind], 50) << "attacker kind " << kind;
 }
 
+// Positions from random games and random boards, each followed by its mirror.
+std::vector<Board_Position> Positions_And_Mirrors(unsigned game_seed, unsigned board_seed) {
+    std::vector<Board_Position> positions;
+    std::vector<Board_Position> found = Random_Game_Positions(game_seed, 60, 120);
+    for (const Board_Position &p : Random_Boards(board_seed, 4000))
+        found.push_back(p);
+    for (const Board_Position &p : found) {
+        positions.push_back(p);
+        positions.push_back(Mirrored(p));
+    }
+    return positions;
+}
+
+// Calls visit(m, next) for every generated move m of p, next being p after it; stops at the
+// first fatal failure.
+template <typename Visit> void For_Each_Move(const Board_Position &p, Visit visit) {
+    const Move_List list = Generate(p);
+    for (int i = 0; i < list.move_count && !::testing::Test::HasFatalFailure(); ++i) {
+        Board_Position next = p;
+        Undo_Record undo;
+        Make(next, list, i, undo);
+        visit(list.moves[i], next);
+    }
+}
+
 // The king guard lets a move skip the king test only when the test would find nothing: checked
 // on every move of many positions and their mirrors, with the test itself as the judge.
 TEST(KingGuard, SkipsOnlyMovesTheTestWouldPass) {
-    std::vector<Board_Position> positions = Random_Game_Positions(14, 60, 120);
-    for (const Board_Position &p : Random_Boards(15, 4000))
-        positions.push_back(p);
     int skipped = 0, tested_illegal = 0;
-    for (const Board_Position &p : positions) {
-        for (const Board_Position &q : {p, Mirrored(p)}) {
-            const bool white = q.colour_move == 1;
-            const King_Guard guard = white ? White_King_Guard(q) : Black_King_Guard(q);
-            const bool attacked = (white ? White_King_Attacked(q) : Black_King_Attacked(q)) != 0;
-            const Move_List list = Generate(q);
-            for (int i = 0; i < list.move_count; ++i) {
-                Board_Position next = q;
-                Undo_Record undo;
-                Make(next, list, i, undo);
-                const bool illegal = Mover_In_Check(next);
-                if (Surely_Safe(guard, list.moves[i])) {
-                    ASSERT_FALSE(illegal) << Text(list.moves[i]) << "\n" << Board_Faults(q);
-                    ASSERT_FALSE(attacked);
-                    ++skipped;
-                } else if (illegal) {
-                    ++tested_illegal;
-                }
+    for (const Board_Position &q : Positions_And_Mirrors(14, 15)) {
+        const bool white = q.colour_move == 1;
+        const King_Guard guard = white ? White_King_Guard(q) : Black_King_Guard(q);
+        const bool attacked = (white ? White_King_Attacked(q) : Black_King_Attacked(q)) != 0;
+        For_Each_Move(q, [&](Move m, const Board_Position &next) {
+            const bool illegal = Mover_In_Check(next);
+            if (Surely_Safe(guard, m)) {
+                ASSERT_FALSE(illegal) << Text(m) << "\n" << Board_Faults(q);
+                ASSERT_FALSE(attacked);
+                ++skipped;
+            } else if (illegal) {
+                ++tested_illegal;
             }
-        }
+        });
+        if (HasFatalFailure())
+            return;
     }
     // Both outcomes came up often: the guard is neither always nor never open.
     EXPECT_GT(skipped, 10000);
@@ -430,30 +448,22 @@ Check_Filter Filter_Of(const Board_Position &p) {
 // positions whose enemy king is not attacked (as at any node inside the search), and their
 // mirrors, with the king test after the move as the judge.
 TEST(CheckFilter, PassesEveryMoveThatChecks) {
-    std::vector<Board_Position> positions = Random_Game_Positions(16, 60, 120);
-    for (const Board_Position &p : Random_Boards(17, 4000))
-        positions.push_back(p);
     int ruled_out = 0, checks = 0;
-    for (const Board_Position &p : positions) {
-        for (const Board_Position &q : {p, Mirrored(p)}) {
-            if (Waiting_King_Attacked(q))
-                continue;
-            const Check_Filter filter = Filter_Of(q);
-            const Move_List list = Generate(q);
-            for (int i = 0; i < list.move_count; ++i) {
-                Board_Position next = q;
-                Undo_Record undo;
-                Make(next, list, i, undo);
-                const bool gives_check = !Mover_In_Check(next) && Side_To_Move_In_Check(next);
-                if (!Check_Possible(filter, list.moves[i])) {
-                    ASSERT_FALSE(Side_To_Move_In_Check(next)) << Text(list.moves[i]) << "\n"
-                                                              << Fen_Of(q);
-                    ++ruled_out;
-                } else if (gives_check) {
-                    ++checks;
-                }
+    for (const Board_Position &q : Positions_And_Mirrors(16, 17)) {
+        if (Waiting_King_Attacked(q))
+            continue;
+        const Check_Filter filter = Filter_Of(q);
+        For_Each_Move(q, [&](Move m, const Board_Position &next) {
+            const bool checked = Side_To_Move_In_Check(next);
+            if (!Check_Possible(filter, m)) {
+                ASSERT_FALSE(checked) << Text(m) << "\n" << Fen_Of(q);
+                ++ruled_out;
+            } else if (checked && !Mover_In_Check(next)) {
+                ++checks;
             }
-        }
+        });
+        if (HasFatalFailure())
+            return;
     }
     // Both outcomes came up often: the filter is neither always nor never open.
     EXPECT_GT(ruled_out, 100000);
