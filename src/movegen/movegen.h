@@ -48,17 +48,19 @@ struct Check_Filter {
     // By moving kind: the squares from which a piece of that kind attacks the enemy king on an
     // empty board.
     uint64_t reach[8];
-    // The squares on the king's lines that hold an own slider moving along them.
+    // The king's rook lines when an own rook or queen stands on one of them, and its diagonals
+    // when an own bishop or queen does: a move leaving any other square opens no line to it.
     uint64_t uncover;
 };
 template <int S> Check_Filter Check_Filter_Of(const Board_Position &bitboard);
 
 // False only when the move, made, surely leaves the enemy king unattacked. Castling, en passant
-// (which empties a second square) and promotions always go to the king test.
+// (which empties a second square) and promotions always go to the king test. A kind field holds
+// at most 6; the mask keeps any word's read inside the table.
 inline bool Check_Possible(const Check_Filter &filter, Move m) {
-    return (((filter.reach[Moving_Kind(m)] >> To_Square(m)) | (filter.uncover >> From_Square(m))) &
-            1) != 0 ||
-           Move_Type_Of(m) > move_capture;
+    const uint64_t from_reach = filter.reach[Moving_Kind(m) & 7] >> To_Square(m);
+    const uint64_t opens_line = filter.uncover >> From_Square(m);
+    return ((from_reach | opens_line) & 1) != 0 || Move_Type_Of(m) > move_capture;
 }
 
 // Built once, in the generator and attack files.
