@@ -431,11 +431,6 @@ INSTANTIATE_TEST_SUITE_P(
         Guard_Case{"InCheckElsewhere", "4k3/8/8/8/8/3n4/8/R3K3 w - - 0 1", "a1a8", false}),
     [](const ::testing::TestParamInfo<Guard_Case> &info) { return info.param.name; });
 
-// Whether the side not to move has its king attacked: after a move, the king the move may check.
-bool Waiting_King_Attacked(const Board_Position &p) {
-    return p.colour_move == 1 ? Black_King_Attacked(p) != 0 : White_King_Attacked(p) != 0;
-}
-
 bool Side_To_Move_In_Check(const Board_Position &p) {
     return p.colour_move == 1 ? White_King_Attacked(p) != 0 : Black_King_Attacked(p) != 0;
 }
@@ -450,7 +445,8 @@ Check_Filter Filter_Of(const Board_Position &p) {
 TEST(CheckFilter, PassesEveryMoveThatChecks) {
     int ruled_out = 0, checks = 0;
     for (const Board_Position &q : Positions_And_Mirrors(16, 17)) {
-        if (Waiting_King_Attacked(q))
+        // The king the filter is about, that of the side not to move, must not be attacked.
+        if (Mover_In_Check(q))
             continue;
         const Check_Filter filter = Filter_Of(q);
         For_Each_Move(q, [&](Move m, const Board_Position &next) {
@@ -483,7 +479,7 @@ class CheckFilterCases : public ::testing::TestWithParam<Check_Case> {};
 TEST_P(CheckFilterCases, SentToTheTestWhenTheyMayCheck) {
     const Check_Case &c = GetParam();
     const Board_Position p = From_Fen(c.fen);
-    ASSERT_FALSE(Waiting_King_Attacked(p));
+    ASSERT_FALSE(Mover_In_Check(p));
     const Move_List list = Generate(p);
     const int i = Find(list, c.move);
     ASSERT_GE(i, 0) << c.move;
