@@ -24,6 +24,18 @@ int Status_Of(int raw) {
         return 128 + WTERMSIG(raw);
     return -1;
 }
+
+// The exit status written into the file, or -1 when it holds none.
+int Written_Status(const std::string &path) {
+    FILE *file = std::fopen(path.c_str(), "r");
+    if (file == nullptr)
+        return -1;
+    int status = -1;
+    if (std::fscanf(file, "%d", &status) != 1)
+        status = -1;
+    std::fclose(file);
+    return status;
+}
 } // namespace
 
 bool Engine_Session::Start(const char *program) {
@@ -37,6 +49,16 @@ bool Engine_Session::Start_Command(const std::vector<std::string> &command) {
     for (const std::string &word : command)
         argv.push_back(const_cast<char *>(word.c_str()));
     argv.push_back(nullptr);
+    if (!status_variable.empty() && status_path.empty()) {
+        char path[] = "/tmp/zantor-status-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0)
+            return false;
+        close(fd);
+        status_path = path;
+    } else if (!status_path.empty() && truncate(status_path.c_str(), 0) != 0) {
+        return false; // a status from an earlier start must not count for this one
+    }
     int in_pipe[2], out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0)
         return false;
@@ -50,6 +72,8 @@ bool Engine_Session::Start_Command(const std::vector<std::string> &command) {
         close(in_pipe[1]);
         close(out_pipe[0]);
         close(out_pipe[1]);
+        if (!status_path.empty())
+            setenv(status_variable.c_str(), status_path.c_str(), 1);
         if (address_space_limit != 0) {
             const struct rlimit limit = {address_space_limit, address_space_limit};
             setrlimit(RLIMIT_AS, &limit);
@@ -115,6 +139,11 @@ int Engine_Session::Wait_Exit(double timeout_seconds) {
         if (done == pid) {
             Wait_For(std::string(1, '\0') + "never", 0.2);
             pid = -1;
+            if (WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL && !status_path.empty()) {
+                const int written = Written_Status(status_path);
+                if (written >= 0)
+                    return written;
+            }
             return Status_Of(raw);
         }
         if (Now() > deadline) {
@@ -136,6 +165,8 @@ Engine_Session::~Engine_Session() {
     }
     if (from_engine >= 0)
         close(from_engine);
+    if (!status_path.empty())
+        unlink(status_path.c_str());
 }
 
 namespace {
@@ -163,8 +194,9 @@ Engine_Run Run_Engine(const std::string &input, double timeout_seconds, bool kee
 }
 
 Engine_Run Run_Program(const std::vector<std::string> &command, const std::string &input,
-                       double timeout_seconds) {
+                       double timeout_seconds, const std::string &status_variable) {
     Engine_Session session;
+    session.status_variable = status_variable;
     return Run_Session(session, command, input, timeout_seconds, false);
 }
 

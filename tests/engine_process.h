@@ -24,6 +24,13 @@ struct Engine_Session {
     int from_engine = -1;
     std::string output;
     unsigned long long address_space_limit = 0; // bytes; 0: no limit
+    // When set, the program finds in this environment variable the path of a file to write its
+    // exit status into, and Wait_Exit takes the status from there when the process was killed
+    // with SIGKILL after writing it. The Wine server kills a process whose Unix side is slow to
+    // go after its last thread ended; the Windows program had ended, with a status Unix never
+    // sees. The Wine relay writes the file.
+    std::string status_variable;
+    std::string status_path; // the file, made by Start_Command
 
     bool Start(const char *program = nullptr);
     // Starts command[0] with the rest as its arguments (found on PATH if it has no slash).
@@ -41,7 +48,7 @@ struct Engine_Session {
 // Runs command[0] with the rest as its arguments, sends input, closes the input and collects
 // the output and exit status; kills it after timeout_seconds.
 Engine_Run Run_Program(const std::vector<std::string> &command, const std::string &input,
-                       double timeout_seconds);
+                       double timeout_seconds, const std::string &status_variable = "");
 
 // Runs a shell command and returns what it wrote to standard output; status gets the raw wait
 // status of pclose (-1 when the command could not be started).

@@ -28,6 +28,8 @@ bool Load_Launcher(const std::string &path, Launcher &launcher, std::string &err
             launcher.bench.push_back(value);
         } else if (key == "line_end") {
             launcher.crlf = value == "CRLF";
+        } else if (key == "status_variable") {
+            launcher.status_variable = value;
         } else if (key == "time_scale" && !value.empty()) {
             launcher.time_scale = std::stod(value);
         }
@@ -77,6 +79,7 @@ std::string Plain(const std::string &output) {
 }
 
 bool Start_Engine(Engine_Session &session) {
+    session.status_variable = current.status_variable;
     return session.Start_Command(current.engine);
 }
 
@@ -88,7 +91,7 @@ namespace {
 Engine_Run Run_Tool(std::vector<std::string> command, const std::vector<std::string> &arguments,
                     double timeout_seconds) {
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return Run_Program(command, "", timeout_seconds);
+    return Run_Program(command, "", timeout_seconds, current.status_variable);
 }
 } // namespace
 

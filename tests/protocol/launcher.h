@@ -14,6 +14,9 @@ struct Launcher {
     std::vector<std::string> bench;  // the bench tool; the arguments are appended
     bool crlf = false;               // the program writes every line end as "\r\n"
     double time_scale = 1.0;         // emulators and Wine start and run slower
+    // The environment variable through which the programs are told where to write their exit
+    // status (see Engine_Session::status_variable); empty when their Unix status is reliable.
+    std::string status_variable;
 };
 
 // Reads a launcher file: one "key value" per line, a command as one line per word. False, with

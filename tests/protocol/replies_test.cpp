@@ -27,7 +27,8 @@ class Replies : public ::testing::TestWithParam<Reply_Case> {};
 
 TEST_P(Replies, ExactBytesAndExitStatus) {
     const Reply_Case &c = GetParam();
-    const Engine_Run run = Run_Program(Current_Launcher().engine, c.input, Scaled(30));
+    const Engine_Run run = Run_Program(Current_Launcher().engine, c.input, Scaled(30),
+                                       Current_Launcher().status_variable);
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.output, As_Written(c.reply));
     EXPECT_EQ(run.exit_status, c.exit_status);

@@ -4,7 +4,13 @@
 // program with that pipe as its standard input and copies its own standard input into it; the
 // program writes straight to the relay's standard output and error. The relay ends with the
 // program's exit status, and the program does not outlive the relay.
-//   zantor-relay.exe <program.exe>
+//
+// The Wine server kills a process with SIGKILL when its Unix side has not gone about half a
+// second after its last thread ended, which a loaded machine now and then takes; its Unix parent
+// then sees a killed process instead of the exit status. So when the environment variable
+// ZANTOR_RELAY_STATUS names a file, the relay writes the program's status into it first, and
+// the tests read it from there.
+//   zantor-relay.exe <program.exe> [arguments...]
 #include <cstdio>
 #include <string>
 #include <windows.h>
@@ -13,6 +19,7 @@ namespace {
 
 HANDLE pipe_write_end = nullptr;
 
+constexpr const char *status_variable = "ZANTOR_RELAY_STATUS";
 constexpr int start_attempts = 5;
 constexpr DWORD start_retry_ms = 200;
 
@@ -48,11 +55,52 @@ HANDLE Inheritable(HANDLE handle) {
     return copy;
 }
 
+// The argument quoted so that the program's C runtime reads it back as it is: backslashes are
+// literal except before a quote, where each one must be doubled.
+std::string Quoted(const std::string &argument) {
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\');
+    return quoted + '"';
+}
+
+// Writes the status into the file the environment names, if it names one. A Unix path is read
+// on Wine's drive Z, which shows the Unix root.
+void Write_Status(DWORD status) {
+    char path[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableA(status_variable, path + 2, sizeof path - 2);
+    if (length == 0 || length >= sizeof path - 2)
+        return;
+    const char *name = path + 2;
+    if (path[2] == '/') {
+        path[0] = 'Z';
+        path[1] = ':';
+        name = path;
+    }
+    const HANDLE file =
+        CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    const std::string text = std::to_string(status) + "\n";
+    DWORD wrote = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
+    CloseHandle(file);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zantor-relay.exe <program.exe>\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zantor-relay.exe <program.exe> [arguments...]\n");
         return 2;
     }
     // The program dies with the relay, so that a test that kills the relay leaves nothing behind.
@@ -82,7 +130,9 @@ int main(int argc, char **argv) {
     startup.hStdInput = pipe_read_end;
     startup.hStdOutput = Inheritable(GetStdHandle(STD_OUTPUT_HANDLE));
     startup.hStdError = Inheritable(GetStdHandle(STD_ERROR_HANDLE));
-    std::string command_line = std::string("\"") + argv[1] + "\"";
+    std::string command_line = Quoted(argv[1]);
+    for (int i = 2; i < argc; ++i)
+        command_line += " " + Quoted(argv[i]);
     PROCESS_INFORMATION process = {};
     // Wine on a loaded machine now and then fails to start a process with an internal error
     // (1359) that a second attempt does not meet.
@@ -116,6 +166,7 @@ int main(int argc, char **argv) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 3;
     GetExitCodeProcess(process.hProcess, &status);
+    Write_Status(status);
     // Ends the copying thread too, which may still wait for input.
     ExitProcess(status);
 }
