@@ -26,16 +26,20 @@ int Status_Of(int raw) {
     return -1;
 }
 
-// The exit status written into the file, or -1 when it holds none.
+// The exit status written into the file, or -1 when it holds none. The file holds the Windows
+// status, up to 32 bits; it is read as Wine hands a status to Unix: the low byte, and 1 for a
+// non-zero status whose low byte is zero, so that a failure never reads as success.
 int Written_Status(const std::string &path) {
     FILE *file = std::fopen(path.c_str(), "r");
     if (file == nullptr)
         return -1;
-    int status = -1;
-    if (std::fscanf(file, "%d", &status) != 1)
-        status = -1;
+    unsigned long status = 0;
+    const bool read = std::fscanf(file, "%lu", &status) == 1;
     std::fclose(file);
-    return status;
+    if (!read)
+        return -1;
+    const int low_byte = static_cast<int>(status & 0xFF);
+    return status != 0 && low_byte == 0 ? 1 : low_byte;
 }
 } // namespace
 

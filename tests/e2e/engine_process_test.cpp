@@ -41,6 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         Status_Case{"KilledWithoutWriting", "kill -9 $$", 128 + 9},
         Status_Case{"KilledAfterWritingNothingUsable",
                     "echo none > \"$ZANTOR_TEST_STATUS\"; kill -9 $$", 128 + 9},
+        // A Windows status keeps only its low byte, and a failure stays one.
+        Status_Case{"KilledAfterWritingACrashStatus",
+                    "echo 3221225477 > \"$ZANTOR_TEST_STATUS\"; kill -9 $$", 5},
+        Status_Case{"KilledAfterWritingAFailureWithZeroLowByte",
+                    "echo 256 > \"$ZANTOR_TEST_STATUS\"; kill -9 $$", 1},
         Status_Case{"ExitedAfterWriting", "echo 7 > \"$ZANTOR_TEST_STATUS\"; exit 5", 5},
         Status_Case{"KilledByAnotherSignal", "echo 7 > \"$ZANTOR_TEST_STATUS\"; kill -15 $$",
                     128 + 15}),
