@@ -1,7 +1,50 @@
 // Zantor: a chess engine for the Universal Chess Interface.
+#include <cstdio>
+#include <cstring>
+
 #include "uci/uci.h"
 
-int main() {
-    // Nothing else is set up before the first command: keys and table come with "uci".
-    return Uci_Loop();
+// The exit status of a command line the engine does not understand, as for other console tools.
+constexpr int EXIT_BAD_ARGUMENTS = 2;
+
+// What a person who starts the engine by hand in a terminal needs to know.
+constexpr const char USAGE[] =
+    "Zantor " ZANTOR_VERSION ", a chess engine for the Universal Chess Interface (UCI).\n"
+    "\n"
+    "A chess GUI starts zantor with no arguments and drives it over standard input and\n"
+    "output: add it to the GUI as a UCI engine. Started in a terminal, it waits for UCI\n"
+    "commands (\"uci\", \"position startpos\", \"go depth 8\", \"quit\").\n"
+    "\n"
+    "  zantor            the engine\n"
+    "  zantor --help     this text\n"
+    "  zantor --version  the name and version\n"
+    "\n"
+    "Its tools, beside it:\n"
+    "  zantor-perft \"FEN\" DEPTH [--divide] [--verify]  counts the leaf positions to DEPTH\n"
+    "  zantor-bench [DEPTH]      searches a fixed suite of positions and prints the speed\n"
+    "\n"
+    "README.md, beside the program or in /usr/share/doc/zantor/ (and \"man zantor\") on\n"
+    "Debian, describes them all.\n";
+
+int main(int argc, char **argv) {
+    // With no arguments this is the UCI engine. Nothing else is set up before the first
+    // command: keys and table come with "uci".
+    if (argc <= 1)
+        return Uci_Loop();
+    // Anything else is a person at a terminal, who gets an answer instead of a silent wait.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("Zantor " ZANTOR_VERSION "\n", stdout);
+        return 0;
+    }
+    const bool known =
+        std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;
+    std::fprintf(stderr,
+                 "zantor: unknown argument \"%s\" (a GUI starts zantor with none; zantor "
+                 "--help says more)\n",
+                 known ? argv[2] : argv[1]);
+    return EXIT_BAD_ARGUMENTS;
 }
