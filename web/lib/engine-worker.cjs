@@ -78,6 +78,5 @@ if (typeof importScripts === 'function') {
       }
     }
   };
-  startProgram(require(workerData.program), workerData, (message) => parentPort.postMessage(message),
-               writeFd);
+  startProgram(require(workerData.program), workerData, (message) => parentPort.postMessage(message), writeFd);
 }

@@ -119,8 +119,7 @@ export async function startEngine(options = {}) {
         finish(message.status, null);
         // A page's worker outlives its program; a Node.js worker thread has ended already.
         if (!isNode) terminate();
-      }
-      else if (message.type === 'error') finish(null, new Error(message.message));
+      } else if (message.type === 'error') finish(null, new Error(message.message));
     },
     finish,
   );

@@ -71,8 +71,12 @@ const server = http.createServer((request, response) => {
         return;
       }
       const type = types[path.extname(file)] || 'application/octet-stream';
-      reply(response, 200, { 'Content-Type': type, 'Content-Length': body.length },
-            request.method === 'HEAD' ? undefined : body);
+      reply(
+        response,
+        200,
+        { 'Content-Type': type, 'Content-Length': body.length },
+        request.method === 'HEAD' ? undefined : body,
+      );
     });
   });
 });

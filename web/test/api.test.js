@@ -19,7 +19,10 @@ test('isReady takes the empty line after "readyok ", so the next wait sees the n
     await engine.isReady();
     assert.deepEqual(lines, ['readyok ', '']);
     // The first line after isReady must be the answer to the next command, not a stray "".
-    const next = await engine.waitFor(() => true, () => engine.send('foo'));
+    const next = await engine.waitFor(
+      () => true,
+      () => engine.send('foo'),
+    );
     assert.equal(next, 'WARNING ! Unknown command');
   }));
 
@@ -33,8 +36,14 @@ test('a line far longer than the ring arrives whole: dropped with one warning, t
 test('stop ends go infinite with a bestmove, and the engine keeps answering', () =>
   withEngine(async (engine) => {
     engine.send('position startpos');
-    await engine.waitFor((line) => line.startsWith('info') && line.includes(' depth 3 '), () => engine.send('go infinite'));
-    const best = await engine.waitFor((line) => line.startsWith('bestmove'), () => engine.send('stop'));
+    await engine.waitFor(
+      (line) => line.startsWith('info') && line.includes(' depth 3 '),
+      () => engine.send('go infinite'),
+    );
+    const best = await engine.waitFor(
+      (line) => line.startsWith('bestmove'),
+      () => engine.send('stop'),
+    );
     assert.match(best, /^bestmove [a-h][1-8][a-h][1-8]/);
     await engine.isReady();
   }));
@@ -56,7 +65,12 @@ for (const { name, end, status } of endings) {
 test('the tools run through the same API, their errors on standard error', async () => {
   const errors = [];
   const lines = [];
-  const engine = await startEngine({ program: 'zantor-bench', args: ['0'], onLine: (l) => lines.push(l), onError: (l) => errors.push(l) });
+  const engine = await startEngine({
+    program: 'zantor-bench',
+    args: ['0'],
+    onLine: (l) => lines.push(l),
+    onError: (l) => errors.push(l),
+  });
   assert.equal(await engine.exited, 2);
   assert.deepEqual(errors, ['usage: zantor-bench [depth 1-50]']);
   assert.deepEqual(lines, []);

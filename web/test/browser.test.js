@@ -66,19 +66,35 @@ async function clickSquare(square) {
 // The board's pieces as "e4:wp" words, sorted; the same from a FEN.
 async function boardPieces() {
   return page.$$eval('.pieces g[data-piece]', (groups) =>
-    groups.filter((g) => g.getAttribute('visibility') !== 'hidden').map((g) => `${g.dataset.square}:${g.dataset.piece}`).sort());
+    groups
+      .filter((g) => g.getAttribute('visibility') !== 'hidden')
+      .map((g) => `${g.dataset.square}:${g.dataset.piece}`)
+      .sort(),
+  );
 }
 function fenPieces(fen) {
   const chess = new Chess(fen);
-  return chess.board().flat().filter(Boolean).map((p) => `${p.square}:${p.color}${p.type}`).sort();
+  return chess
+    .board()
+    .flat()
+    .filter(Boolean)
+    .map((p) => `${p.square}:${p.color}${p.type}`)
+    .sort();
 }
 
 async function waitForBoard(fen) {
   const expected = JSON.stringify(fenPieces(fen));
   await page.waitForFunction(
-    (wanted) => JSON.stringify([...document.querySelectorAll('.pieces g[data-piece]')]
-      .filter((g) => g.getAttribute('visibility') !== 'hidden').map((g) => `${g.dataset.square}:${g.dataset.piece}`).sort()) === wanted,
-    WAIT, expected);
+    (wanted) =>
+      JSON.stringify(
+        [...document.querySelectorAll('.pieces g[data-piece]')]
+          .filter((g) => g.getAttribute('visibility') !== 'hidden')
+          .map((g) => `${g.dataset.square}:${g.dataset.piece}`)
+          .sort(),
+      ) === wanted,
+    WAIT,
+    expected,
+  );
 }
 
 const plies = () => page.$$eval('#moves [data-ply]', (spans) => spans.map((span) => span.textContent));
@@ -100,8 +116,11 @@ test('plays several moves against Zantor: every reply is legal and shown on the 
     await clickSquare(mine.slice(2, 4));
     const count = game.history().length + 1;
     await page.waitForFunction(
-      (wanted) => document.querySelectorAll('#moves [data-ply]').length === wanted && document.body.dataset.engine === 'ready',
-      WAIT, count);
+      (wanted) =>
+        document.querySelectorAll('#moves [data-ply]').length === wanted && document.body.dataset.engine === 'ready',
+      WAIT,
+      count,
+    );
     const moves = await plies();
     assert.deepEqual(moves.slice(0, -1), game.history(), 'the move list lost a move');
     const reply = moves.at(-1);
@@ -118,7 +137,11 @@ test('plays several moves against Zantor: every reply is legal and shown on the 
 test('analysis runs on the board position until stopped', async () => {
   const fen = await value('#fen');
   await page.click('#analyse');
-  await page.waitForFunction(() => document.body.dataset.engine === 'searching' && Number(document.getElementById('think-depth').textContent) >= 3, WAIT);
+  await page.waitForFunction(
+    () =>
+      document.body.dataset.engine === 'searching' && Number(document.getElementById('think-depth').textContent) >= 3,
+    WAIT,
+  );
   await page.click('#stop');
   await page.waitForFunction(() => document.body.dataset.engine === 'ready', WAIT);
   assert.equal(await text('#status'), 'Analysis stopped');
@@ -135,7 +158,12 @@ test('a bad FEN and a bad PGN give a message and leave the game and the engine w
   const before = await plies();
   const pastes = [
     { field: '#fen', button: '#load-fen', paste: 'this is not a position', message: /^Not a position/ },
-    { field: '#fen', button: '#load-fen', paste: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1', message: /^Not a position/ },
+    {
+      field: '#fen',
+      button: '#load-fen',
+      paste: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1',
+      message: /^Not a position/,
+    },
     { field: '#pgn', button: '#load-pgn', paste: '1. e4 e5 2. Ke3 Qh4 3. Zz9', message: /^Cannot read this PGN/ },
   ];
   for (const { field, button, paste, message } of pastes) {
@@ -154,8 +182,11 @@ test('a bad FEN and a bad PGN give a message and leave the game and the engine w
   await clickSquare(mine.slice(0, 2));
   await clickSquare(mine.slice(2, 4));
   await page.waitForFunction(
-    (wanted) => document.querySelectorAll('#moves [data-ply]').length === wanted && document.body.dataset.engine === 'ready',
-    WAIT, before.length + 2);
+    (wanted) =>
+      document.querySelectorAll('#moves [data-ply]').length === wanted && document.body.dataset.engine === 'ready',
+    WAIT,
+    before.length + 2,
+  );
   const reply = (await plies()).at(-1);
   assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
 });
@@ -168,8 +199,12 @@ test('the board is saved as a screenshot', async () => {
 test('a promotion offers the choice and plays the piece chosen', async () => {
   await page.$eval('#fen', (element) => (element.value = '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1'));
   await page.click('#load-fen');
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move' &&
-    document.getElementById('fen').value === '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1', WAIT);
+  await page.waitForFunction(
+    () =>
+      document.getElementById('status').textContent === 'Your move' &&
+      document.getElementById('fen').value === '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1',
+    WAIT,
+  );
   await waitForBoard('8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1');
   await clickSquare('b7');
   await clickSquare('b8');
@@ -177,7 +212,10 @@ test('a promotion offers the choice and plays the piece chosen', async () => {
   await page.waitForSelector('rect.promotion-dialog-button[data-piece="wn"]', WAIT);
   const box = await (await page.$('rect.promotion-dialog-button[data-piece="wn"]')).boundingBox();
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  await page.waitForFunction(() => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready', WAIT);
+  await page.waitForFunction(
+    () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
+    WAIT,
+  );
   const [promotion, reply] = await plies();
   assert.equal(promotion, 'b8=N');
   const game = new Chess('8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1');
@@ -200,7 +238,10 @@ test('a pasted game is reviewed: every position gets a score on the graph', asyn
   // A click on the graph's left edge jumps to the start.
   const graph = await (await page.$('#graph')).boundingBox();
   await page.mouse.click(graph.x + 1, graph.y + graph.height / 2);
-  await page.waitForFunction(() => document.getElementById('fen').value.startsWith('rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w'), WAIT);
+  await page.waitForFunction(
+    () => document.getElementById('fen').value.startsWith('rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w'),
+    WAIT,
+  );
 });
 
 test('the page reported no error in its console', () => {

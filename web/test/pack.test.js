@@ -16,7 +16,10 @@ let app;
 
 before(() => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'zantor-pack-'));
-  const packed = execFileSync('npm', ['pack', '--silent', '--pack-destination', work], { cwd: webFolder, encoding: 'utf8' });
+  const packed = execFileSync('npm', ['pack', '--silent', '--pack-destination', work], {
+    cwd: webFolder,
+    encoding: 'utf8',
+  });
   const tarball = path.join(work, packed.trim().split('\n').pop());
   app = path.join(work, 'app');
   fs.mkdirSync(app);
@@ -34,7 +37,13 @@ const withoutNps = (bytes) => bytes.toString('latin1').replace(/ nps \d+/g, '');
 
 test('the package holds the built programs and the page, and no dependencies', () => {
   const installed = path.join(app, 'node_modules', 'zantor');
-  for (const file of ['dist/zantor.cjs', 'dist/zantor-perft.cjs', 'dist/zantor-bench.cjs', 'www/index.html', 'www/app.js']) {
+  for (const file of [
+    'dist/zantor.cjs',
+    'dist/zantor-perft.cjs',
+    'dist/zantor-bench.cjs',
+    'www/index.html',
+    'www/app.js',
+  ]) {
     assert.ok(fs.existsSync(path.join(installed, file)), `${file} is missing`);
   }
   const packages = fs.readdirSync(path.join(app, 'node_modules')).filter((name) => !name.startsWith('.'));
@@ -44,7 +53,11 @@ test('the package holds the built programs and the page, and no dependencies', (
 
 const transcripts = [
   { name: 'quit', input: 'uci\nisready\nposition startpos moves e2e4\ngo depth 5\nquit\n', status: 1 },
-  { name: 'end of input', input: 'uci\nfoo\nposition fen 8/8/4kpp1/3p1b2/p6P/2B5/6P1/6K1 b - - 0 47\ngo depth 6\n', status: 0 },
+  {
+    name: 'end of input',
+    input: 'uci\nfoo\nposition fen 8/8/4kpp1/3p1b2/p6P/2B5/6P1/6K1 b - - 0 47\ngo depth 6\n',
+    status: 0,
+  },
 ];
 for (const { name, input, status } of transcripts) {
   test(`npx zantor answers as the native engine (${name})`, () => {

@@ -1,0 +1,110 @@
+// The game on the page: a start position and the moves played since, the ply on the board and
+// Zantor's scores, and what follows from them (positions, the engine's "position" command, the
+// status line, the PGN). The rules come from chess.js; no DOM here, so Node.js tests it.
+import { Chess } from 'chess.js';
+import { MATE_CP, moveOfUci } from './lines.js';
+
+export const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
+
+/**
+ * A game from `startFen` with `moves` ({ from, to, promotion }) played, the human on side `human`
+ * ('w' or 'b'). `cursor` is the ply on the board (0 = start); `evals[ply]` Zantor's score after
+ * that ply, in centipawns from White's side.
+ */
+export function createGame(startFen = START_FEN, moves = [], human = 'w') {
+  return { startFen, moves, cursor: moves.length, evals: [], human };
+}
+
+/** The position after `ply` plies, as a chess.js game. */
+export function positionAt(game, ply) {
+  const chess = new Chess(game.startFen);
+  for (const move of game.moves.slice(0, ply)) chess.move(move);
+  return chess;
+}
+
+export function uciOf(move) {
+  return move.from + move.to + (move.promotion || '');
+}
+
+/** The plain record of a move chess.js played, as the game keeps it. */
+export function moveRecord(played) {
+  return { from: played.from, to: played.to, promotion: played.promotion };
+}
+
+/** The engine's "position" command for the position after `ply` plies. */
+export function positionCommand(game, ply) {
+  const moves = game.moves.slice(0, ply).map(uciOf).join(' ');
+  return `position fen ${game.startFen}${moves ? ` moves ${moves}` : ''}`;
+}
+
+/** Plays `move` at the cursor: the moves after it are dropped, as are their scores. */
+export function playAtCursor(game, move) {
+  game.moves = game.moves.slice(0, game.cursor);
+  game.evals = game.evals.slice(0, game.cursor + 1);
+  game.moves.push(move);
+  game.cursor = game.moves.length;
+}
+
+/** Cuts the game back to `ply` plies. */
+export function truncate(game, ply) {
+  game.moves = game.moves.slice(0, ply);
+  game.evals = game.evals.slice(0, ply + 1);
+  game.cursor = ply;
+}
+
+/** The ply a take-back returns to in play: the human's last turn, one ply back or two. */
+export function takeBackPly(game, playing) {
+  let ply = Math.min(game.cursor, game.moves.length) - 1;
+  if (ply > 0 && playing && positionAt(game, ply).turn() !== game.human) ply--;
+  return Math.max(0, ply);
+}
+
+/** The score of a finished game's last position: a mate for the winner, or a draw. */
+export function finalEval(chess) {
+  if (!chess.isCheckmate()) return 0;
+  return chess.turn() === 'w' ? -MATE_CP : MATE_CP;
+}
+
+/** A line of UCI moves from `chess` in SAN, up to its first move that is not legal. */
+export function pvSan(chess, pv) {
+  const copy = new Chess(chess.fen());
+  const san = [];
+  for (const uci of pv) {
+    try {
+      san.push(copy.move(moveOfUci(uci)).san);
+    } catch {
+      break;
+    }
+  }
+  return san.join(' ');
+}
+
+/** The status line while playing. */
+export function playStatus(game) {
+  const chess = positionAt(game, game.cursor);
+  if (chess.isCheckmate()) return `Checkmate: ${chess.turn() === 'w' ? 'Black' : 'White'} wins`;
+  if (chess.isStalemate()) return 'Draw by stalemate';
+  if (chess.isInsufficientMaterial()) return 'Draw: insufficient material';
+  if (chess.isThreefoldRepetition()) return 'Draw by repetition';
+  if (chess.isDraw()) return 'Draw by the fifty-move rule';
+  if (game.cursor !== game.moves.length) return 'Looking back: a move here starts a new line';
+  return chess.turn() === game.human ? 'Your move' : 'Zantor is thinking…';
+}
+
+export function pgnText(game) {
+  const chess = positionAt(game, game.moves.length);
+  if (game.startFen !== START_FEN) {
+    chess.setHeader('SetUp', '1');
+    chess.setHeader('FEN', game.startFen);
+  }
+  return chess.pgn();
+}
+
+/** A game read from PGN text, the human on the side to move; throws on a PGN chess.js refuses. */
+export function gameOfPgn(text) {
+  const chess = new Chess();
+  chess.loadPgn(text);
+  const startFen = chess.getHeaders().FEN || START_FEN;
+  const moves = chess.history({ verbose: true }).map(moveRecord);
+  return createGame(startFen, moves, chess.turn());
+}

@@ -1,0 +1,148 @@
+// The page's parts that need no browser: reading the engine's lines, the game's state, and the
+// one-task-at-a-time rule of its searches (against a fake engine that answers when told).
+//   node --test test/page.test.js
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { MATE_CP, moveOfUci, parseBestmove, parseInfo, scoreText, whiteCp } from '../page/lines.js';
+import {
+  START_FEN,
+  createGame,
+  gameOfPgn,
+  playAtCursor,
+  positionAt,
+  positionCommand,
+  pvSan,
+  takeBackPly,
+} from '../page/game.js';
+import { createSearches } from '../page/searches.js';
+
+test('info lines: depth, score, nodes and pv are read; lines with no score are not', () => {
+  const cases = [
+    [
+      'info depth 5 seldepth 9 score cp -31 nodes 4210 nps 100 time 42 pv e7e5 g1f3',
+      { pv: ['e7e5', 'g1f3'], depth: 5, score: { cp: -31 }, nodes: 4210 },
+    ],
+    ['info depth 3 score mate -2 nodes 77 pv h7h8q', { pv: ['h7h8q'], depth: 3, score: { mate: -2 }, nodes: 77 }],
+    ['info depth 1 score cp 12 nodes 20', { pv: [], depth: 1, score: { cp: 12 }, nodes: 20 }],
+    ['info string pv of nothing', null],
+    ['info depth 4 nodes 99 pv e2e4', null],
+    ['bestmove e2e4 ponder e7e5', null],
+  ];
+  for (const [line, expected] of cases) assert.deepEqual(parseInfo(line), expected, line);
+});
+
+test('bestmove lines give their move; other lines give null', () => {
+  const cases = [
+    ['bestmove e2e4 ponder e7e5', 'e2e4'],
+    ['bestmove a7a8n', 'a7a8n'],
+    ['bestmove 0000', '0000'],
+    ['bestmove', null],
+    ['info depth 1 score cp 0 pv e2e4', null],
+  ];
+  for (const [line, expected] of cases) assert.equal(parseBestmove(line), expected, line);
+  assert.deepEqual(moveOfUci('e7e8q'), { from: 'e7', to: 'e8', promotion: 'q' });
+  assert.deepEqual(moveOfUci('g1f3'), { from: 'g1', to: 'f3', promotion: undefined });
+});
+
+test('scores turn into White’s view whichever side was to move', () => {
+  const cases = [
+    [{ cp: 35 }, 'w', 35, '+0.35'],
+    [{ cp: 35 }, 'b', -35, '-0.35'],
+    [{ cp: 0 }, 'b', -0, '0.00'],
+    [{ mate: 3 }, 'w', MATE_CP, '#3'],
+    [{ mate: 3 }, 'b', -MATE_CP, '#-3'],
+    [{ mate: -2 }, 'b', MATE_CP, '#2'],
+  ];
+  for (const [score, turn, cp, text] of cases) {
+    assert.equal(whiteCp(score, turn), cp, JSON.stringify(score) + turn);
+    assert.equal(scoreText(score, turn), text, JSON.stringify(score) + turn);
+  }
+});
+
+test('the game: position commands, a new line from the cursor, take-backs and a PGN read back', () => {
+  const game = createGame();
+  assert.equal(positionCommand(game, 0), `position fen ${START_FEN}`);
+  for (const uci of ['e2e4', 'e7e5', 'g1f3']) playAtCursor(game, moveOfUci(uci));
+  game.evals = [0, 10, 20, 30];
+  assert.equal(positionCommand(game, 2), `position fen ${START_FEN} moves e2e4 e7e5`);
+  // A move played back in the game drops the moves and scores after it.
+  game.cursor = 1;
+  playAtCursor(game, moveOfUci('c7c5'));
+  assert.equal(positionCommand(game, game.cursor), `position fen ${START_FEN} moves e2e4 c7c5`);
+  assert.deepEqual(game.evals, [0, 10]);
+  // In play a take-back returns to the human's turn: two plies when Zantor has answered.
+  assert.equal(takeBackPly(game, true), 0);
+  assert.equal(takeBackPly(game, false), 1);
+  assert.equal(pvSan(positionAt(game, 2), ['g1f3', 'd7d6', 'e1e8', 'd2d4']), 'Nf3 d6');
+  const read = gameOfPgn('[SetUp "1"]\n[FEN "8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1"]\n\n1. b8=N Kf6 *');
+  assert.equal(read.startFen, '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1');
+  assert.deepEqual(read.moves, [moveOfUci('b7b8n'), moveOfUci('g7f6')]);
+  assert.equal(read.human, 'w');
+  assert.throws(() => gameOfPgn('1. e4 e5 2. Ke3 Qh4 3. Zz9'));
+});
+
+// An engine that records what it is sent and writes the lines a test gives it.
+function fakeEngine() {
+  const listeners = new Set();
+  const sent = [];
+  return {
+    sent,
+    send: (line) => sent.push(line),
+    write: (line) => [...listeners].forEach((listener) => listener(line)),
+    waitFor(accept, action) {
+      return new Promise((resolve) => {
+        const listener = (line) => {
+          if (!accept(line)) return;
+          listeners.delete(listener);
+          resolve(line);
+        };
+        listeners.add(listener);
+        action?.();
+      });
+    },
+  };
+}
+
+test('a new task stops the search of the one before and waits for its bestmove', async () => {
+  const busy = [];
+  const searches = createSearches({ onBusy: (value) => busy.push(value) });
+  const engine = fakeEngine();
+  const first = await searches.begin();
+  const infos = [];
+  const result = searches.search(engine, {
+    commands: ['position startpos'],
+    go: 'go infinite',
+    signal: first,
+    onInfo: (info) => infos.push(info.depth),
+  });
+  engine.write('info depth 1 score cp 5 nodes 20 pv e2e4');
+  assert.deepEqual(engine.sent, ['position startpos', 'go infinite']);
+  let started = false;
+  const second = searches.begin().then((signal) => {
+    started = true;
+    return signal;
+  });
+  assert.equal(first.aborted, true);
+  assert.deepEqual(engine.sent.slice(2), ['stop']);
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.equal(started, false, 'the new task began before the engine was idle');
+  engine.write('bestmove e2e4');
+  assert.deepEqual(await result, { bestmove: 'e2e4', info: parseInfo('info depth 1 score cp 5 nodes 20 pv e2e4') });
+  assert.equal((await second).aborted, false);
+  assert.deepEqual(infos, [1]);
+  assert.deepEqual(busy, [true, false]);
+});
+
+test('a search given an aborted signal is stopped at once, and only the last of two new tasks runs', async () => {
+  const searches = createSearches();
+  const engine = fakeEngine();
+  const stale = await searches.begin();
+  searches.abort();
+  const result = searches.search(engine, { commands: [], go: 'go infinite', signal: stale });
+  assert.deepEqual(engine.sent, ['go infinite', 'stop']);
+  const [a, b] = [searches.begin(), searches.begin()];
+  engine.write('bestmove 0000');
+  assert.equal((await result).bestmove, '0000');
+  assert.equal((await a).aborted, true);
+  assert.equal((await b).aborted, false);
+});
