@@ -1,3 +1,4 @@
+#include "board/bits.h"
 #include "board/hash_keys.h"
 #include "board/self_check.h"
 #include "make/make_move.h"
@@ -44,7 +45,9 @@ void Test_Deepening(const Board_Position &p, uint64_t start_key) {
 } // namespace
 
 bool Position_Is_Searchable(const Board_Position &p) {
-    if (p.white_piece[KING] == 0 || p.black_piece[KING] == 0)
+    // The search's shortcuts (the king guard, the check filter, the king tests' walks) take
+    // exactly one king per side.
+    if (Pop_Count(p.white_piece[KING]) != 1 || Pop_Count(p.black_piece[KING]) != 1)
         return false;
     return (p.colour_move == 1 ? Black_King_Attacked(p) : White_King_Attacked(p)) == 0;
 }

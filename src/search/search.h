@@ -17,6 +17,7 @@ struct Search_Limits {
 
 void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits);
 
-// False for a position no game can reach: a king missing, or the side not to move in check.
+// False for a position no game can reach: a side without a king or with more than one, or the
+// side not to move in check.
 // Such a position is answered with "bestmove 0000" without a search.
 bool Position_Is_Searchable(const Board_Position &bitboard);

@@ -162,7 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Named_Fen{"NoKingOfTheSideToMove", "8/8/8/8/8/8/8/4K3 b - - 0 1"},
                       Named_Fen{"NoKings", "8/8/8/8/8/8/8/8 w - - 0 1"},
                       Named_Fen{"BlackInCheckWhiteToMove", "4k3/8/8/8/8/8/8/4RK2 w - - 0 1"},
-                      Named_Fen{"WhiteInCheckBlackToMove", "4kr2/8/8/8/8/8/8/5K2 b - - 0 1"}),
+                      Named_Fen{"WhiteInCheckBlackToMove", "4kr2/8/8/8/8/8/8/5K2 b - - 0 1"},
+                      // The search's king guard and check filter take one king per side.
+                      Named_Fen{"TwoWhiteKings", "4k3/8/8/8/8/8/8/3KK3 w - - 0 1"},
+                      Named_Fen{"TwoBlackKingsWhiteToMove",
+                                "r1bkkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves "
+                                "g2g3 d7d6 f2f4 c7c5 c2c4"},
+                      Named_Fen{"TwoBlackKingsBlackToMove", "3kk3/8/8/8/8/8/8/4K3 b - - 0 1"},
+                      Named_Fen{"ThreeKingsEach", "kkk5/8/8/8/8/8/8/5KKK w - - 0 1"}),
     [](const ::testing::TestParamInfo<Named_Fen> &info) { return info.param.name; });
 
 // --- Commands during a search -----------------------------------------------------------------
