@@ -2,7 +2,7 @@
 // game.js, the engine's lines are read in lines.js, its searches run through searches.js and the
 // board is board.js; this file wires them to the page's elements. Zantor runs in a worker
 // (../lib/zantor.js).
-import { Chess, validateFen } from 'chess.js';
+import { Chess } from 'chess.js';
 import { startEngine } from '../lib/zantor.js';
 import { createBoard } from './board.js';
 import {
@@ -16,6 +16,7 @@ import {
   playStatus,
   positionAt,
   positionCommand,
+  positionProblem,
   pvSan,
   takeBackPly,
   truncate,
@@ -315,9 +316,9 @@ $('review').addEventListener('click', () => review());
 
 $('load-fen').addEventListener('click', () => {
   const fen = $('fen').value.trim();
-  const check = validateFen(fen);
-  if (!check.ok) {
-    setMessage(`Not a position: ${check.error}`);
+  const problem = positionProblem(fen);
+  if (problem) {
+    setMessage(problem);
     return;
   }
   setMessage('');

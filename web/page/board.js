@@ -53,6 +53,8 @@ export function createBoard(element, { position, mayMove, onMove, onCancel }) {
     }
   });
 
+  holdPressesWhileDrawing(board, element);
+
   return {
     /** Shows `fen`, animated, with the squares of `lastMove` framed. */
     show(fen, lastMove) {
@@ -73,4 +75,71 @@ export function createBoard(element, { position, mayMove, onMove, onCancel }) {
       board.setOrientation(side === 'w' ? COLOR.white : COLOR.black);
     },
   };
+}
+
+// cm-chessboard takes no press while it is still drawing: the human's own move stays "done"
+// until its animation has run, and that waits behind the drawing of positions set meanwhile
+// (Zantor's reply). A quick player's press would then be lost; instead, presses made while the
+// board draws are held and replayed in order, as clicks, once it is idle. A press released on
+// another square (a drag) is replayed as two clicks.
+function holdPressesWhileDrawing(board, element) {
+  const animations = board.positionAnimationsQueue;
+  const drawing = () =>
+    animations.workingOnPromise ||
+    animations.queue.length > 0 ||
+    board.view.visualMoveInput.moveInputState === 'moveDone';
+  const held = [];
+  let pressed = null; // the square of a held press not yet released
+  let replaying = false;
+  let dispatching = false;
+
+  const squareAt = (event) => {
+    const point = event.changedTouches?.[0] ?? event;
+    return document.elementFromPoint(point.clientX, point.clientY)?.getAttribute?.('data-square') ?? null;
+  };
+
+  async function replay() {
+    if (replaying) return;
+    replaying = true;
+    while (held.length > 0) {
+      while (drawing()) {
+        await animations.enqueue(() => Promise.resolve());
+        await new Promise((resolve) => setTimeout(resolve));
+      }
+      const square = held.shift();
+      const target = element.querySelector(`rect[data-square="${square}"]`);
+      if (!target) continue;
+      const box = target.getBoundingClientRect();
+      const init = { bubbles: true, cancelable: true, button: 0, view: window };
+      Object.assign(init, { clientX: box.x + box.width / 2, clientY: box.y + box.height / 2 });
+      dispatching = true;
+      target.dispatchEvent(new MouseEvent('mousedown', init));
+      target.dispatchEvent(new MouseEvent('mouseup', init));
+      dispatching = false;
+    }
+    replaying = false;
+  }
+
+  const press = (event) => {
+    if (dispatching || (!drawing() && held.length === 0)) return;
+    if (event.type === 'mousedown' && event.button !== 0) return;
+    const square = squareAt(event);
+    if (!square) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    held.push(square);
+    pressed = square;
+    replay();
+  };
+  const release = (event) => {
+    if (dispatching || pressed === null) return;
+    const square = squareAt(event);
+    if (square && square !== pressed) held.push(square);
+    pressed = null;
+    replay();
+  };
+  element.addEventListener('mousedown', press, { capture: true });
+  element.addEventListener('touchstart', press, { capture: true, passive: false });
+  window.addEventListener('mouseup', release, { capture: true });
+  window.addEventListener('touchend', release, { capture: true });
 }

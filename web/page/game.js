@@ -1,7 +1,7 @@
 // The game on the page: a start position and the moves played since, the ply on the board and
 // Zantor's scores, and what follows from them (positions, the engine's "position" command, the
 // status line, the PGN). The rules come from chess.js; no DOM here, so Node.js tests it.
-import { Chess } from 'chess.js';
+import { Chess, validateFen } from 'chess.js';
 import { MATE_CP, moveOfUci } from './lines.js';
 
 export const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
@@ -13,6 +13,36 @@ export const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0
  */
 export function createGame(startFen = START_FEN, moves = [], human = 'w') {
   return { startFen, moves, cursor: moves.length, evals: [], human };
+}
+
+const SIDE_NAMES = { w: 'White', b: 'Black' };
+
+/**
+ * Why `fen` cannot start a game, as the page says it; null when it can. First the engine's own
+ * rules for a position no game can reach (each side has exactly one king; the side not to move is
+ * not in check), then chess.js's checks of the FEN.
+ */
+export function positionProblem(fen) {
+  const fields = fen.trim().split(/\s+/);
+  if (/^[pnbrqkPNBRQK1-8/]+$/.test(fields[0])) {
+    for (const [letter, side] of [
+      ['K', 'White'],
+      ['k', 'Black'],
+    ]) {
+      const kings = fields[0].split(letter).length - 1;
+      if (kings === 0) return `Not a position any game can reach: ${side} has no king`;
+      if (kings > 1) return `Not a position any game can reach: ${side} has ${kings} kings`;
+    }
+  }
+  const check = validateFen(fen);
+  if (!check.ok) return `Not a position: ${check.error}`;
+  // The side not to move in check: the same board with the other side to move, and no en passant.
+  const turn = fields[1];
+  const other = turn === 'w' ? 'b' : 'w';
+  if (new Chess([fields[0], other, fields[2], '-', ...fields.slice(4)].join(' ')).inCheck()) {
+    return `Not a position any game can reach: ${SIDE_NAMES[other]} is in check with ${SIDE_NAMES[turn]} to move`;
+  }
+  return null;
 }
 
 /** The position after `ply` plies, as a chess.js game. */
@@ -100,11 +130,16 @@ export function pgnText(game) {
   return chess.pgn();
 }
 
-/** A game read from PGN text, the human on the side to move; throws on a PGN chess.js refuses. */
+/**
+ * A game read from PGN text, the human on the side to move; throws on a PGN chess.js refuses or
+ * one that starts from a position no game can reach.
+ */
 export function gameOfPgn(text) {
   const chess = new Chess();
   chess.loadPgn(text);
   const startFen = chess.getHeaders().FEN || START_FEN;
+  const problem = positionProblem(startFen);
+  if (problem) throw new Error(problem);
   const moves = chess.history({ verbose: true }).map(moveRecord);
   return createGame(startFen, moves, chess.turn());
 }

@@ -134,6 +134,33 @@ test('plays several moves against Zantor: every reply is legal and shown on the 
   assert.equal(await page.$eval('#graph', (svg) => svg.dataset.points), String(game.history().length));
 });
 
+test('a move clicked while Zantor’s reply is still being drawn is kept', async () => {
+  await page.click('#new-game');
+  await page.waitForFunction(
+    () => document.querySelectorAll('#moves [data-ply]').length === 0 && document.body.dataset.engine === 'ready',
+    WAIT,
+  );
+  await page.$eval('#strength', (input) => (input.value = '1'));
+  await clickSquare('e2');
+  await clickSquare('e4');
+  // The reply is listed as the board starts drawing it: click at once, no wait for the board.
+  await page.waitForFunction(() => document.querySelectorAll('#moves [data-ply]').length === 2, {
+    ...WAIT,
+    polling: 'mutation',
+  });
+  const game = new Chess(await value('#fen'));
+  const legal = game.moves({ verbose: true }).map((move) => move.lan);
+  const mine = PREFERRED.find((move) => legal.includes(move)) ?? legal[0];
+  await clickSquare(mine.slice(0, 2));
+  await clickSquare(mine.slice(2, 4));
+  await page.waitForFunction(
+    () => document.querySelectorAll('#moves [data-ply]').length === 4 && document.body.dataset.engine === 'ready',
+    WAIT,
+  );
+  assert.equal((await plies())[2], game.move(mine).san);
+  await page.$eval('#strength', (input) => (input.value = '2'));
+});
+
 test('analysis runs on the board position until stopped', async () => {
   const fen = await value('#fen');
   await page.click('#analyse');
@@ -163,6 +190,12 @@ test('a bad FEN and a bad PGN give a message and leave the game and the engine w
       button: '#load-fen',
       paste: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1',
       message: /^Not a position/,
+    },
+    {
+      field: '#fen',
+      button: '#load-fen',
+      paste: '4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1',
+      message: /^Not a position any game can reach: Black is in check with White to move$/,
     },
     { field: '#pgn', button: '#load-pgn', paste: '1. e4 e5 2. Ke3 Qh4 3. Zz9', message: /^Cannot read this PGN/ },
   ];

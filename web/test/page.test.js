@@ -11,6 +11,7 @@ import {
   playAtCursor,
   positionAt,
   positionCommand,
+  positionProblem,
   pvSan,
   takeBackPly,
 } from '../page/game.js';
@@ -145,4 +146,28 @@ test('a search given an aborted signal is stopped at once, and only the last of 
   assert.equal((await result).bestmove, '0000');
   assert.equal((await a).aborted, true);
   assert.equal((await b).aborted, false);
+});
+
+test('a pasted position no game can reach is refused with its reason, as the engine refuses it', () => {
+  const cases = [
+    ['4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1', /^Not a position any game can reach: Black is in check with White to move$/],
+    ['4kr2/8/8/8/8/8/8/5K2 b - - 0 1', /^Not a position any game can reach: White is in check with Black to move$/],
+    ['8/8/8/8/8/8/4Q3/4K3 w - - 0 1', /^Not a position any game can reach: Black has no king$/],
+    ['8/8/8/8/8/8/8/8 w - - 0 1', /^Not a position any game can reach: White has no king$/],
+    ['4k3/8/8/8/8/8/8/3KK3 w - - 0 1', /^Not a position any game can reach: White has 2 kings$/],
+    ['kkk5/8/8/8/8/8/8/5K2 b - - 0 1', /^Not a position any game can reach: Black has 3 kings$/],
+    // chess.js's own checks.
+    ['this is not a position', /^Not a position: /],
+    ['rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1', /^Not a position: /],
+    ['P3k3/8/8/8/8/8/8/4K3 w - - 0 1', /^Not a position: .*pawns/],
+  ];
+  for (const [fen, reason] of cases) assert.match(positionProblem(fen) ?? 'accepted', reason, fen);
+  // In check with its own side to move, with an en-passant square, or the start: all playable.
+  for (const fen of [START_FEN, '4k3/8/8/8/8/8/4Q3/4K3 b - - 0 1', '4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1']) {
+    assert.equal(positionProblem(fen), null, fen);
+  }
+  assert.throws(
+    () => gameOfPgn('[SetUp "1"]\n[FEN "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1"]\n\n1. Qe3 *'),
+    /Black is in check/,
+  );
 });
