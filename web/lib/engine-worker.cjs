@@ -1,8 +1,13 @@
 'use strict';
 // Runs one of Zantor's WebAssembly programs in a worker: a Node.js worker thread or a page's
-// classic Web Worker. The program reads its input from the shared ring and blocks in it, so the
+// classic Web Worker. The program reads its input through a channel and blocks in it, so the
 // worker's own event loop never runs again once the program has started: everything it needs
 // comes in the start message (or the worker data), and output leaves synchronously.
+//
+// The channel (src/uci/input_web.cpp calls its read and probe) is either the shared ring that the
+// host fills (web/lib/ring.js, the same layout) or, where SharedArrayBuffer is missing, the
+// page's service worker (web/page/sw.js), which answers this worker's synchronous requests with
+// the bytes the host posted to it.
 //
 // Output goes byte for byte (Emscripten's default output would decode it as UTF-8 and split it
 // into lines): either written straight to the process's descriptors (the Node console
@@ -10,6 +15,104 @@
 // as { type: 'exit', status } before the worker stops.
 
 const LINE_FEED = 10;
+
+// The ring's header words (Int32) and size; web/lib/ring.js writes the other side.
+const WRITE = 0;
+const READ = 1;
+const CLOSED = 2;
+const EVENT = 3;
+const HEADER_BYTES = 16;
+
+// read(size) waits for bytes and returns at most size of them (none at the end of input);
+// probe() is true when bytes wait or the input has ended, and never waits.
+function ringInput(ring) {
+  const header = new Int32Array(ring, 0, 4);
+  const capacity = ring.byteLength - HEADER_BYTES;
+  const data = new Uint8Array(ring, HEADER_BYTES, capacity);
+  return {
+    read(size) {
+      for (;;) {
+        const event = Atomics.load(header, EVENT);
+        const write = Atomics.load(header, WRITE);
+        const read = Atomics.load(header, READ);
+        const waiting = (write - read) >>> 0;
+        if (waiting > 0) {
+          const count = Math.min(waiting, size);
+          const start = (read >>> 0) % capacity;
+          const first = Math.min(count, capacity - start);
+          const bytes = new Uint8Array(count);
+          bytes.set(data.subarray(start, start + first));
+          if (count > first) bytes.set(data.subarray(0, count - first), first);
+          Atomics.store(header, READ, (read + count) | 0);
+          // The host may be holding back bytes that did not fit.
+          Atomics.notify(header, READ);
+          return bytes;
+        }
+        if (Atomics.load(header, CLOSED) !== 0) return new Uint8Array(0);
+        Atomics.wait(header, EVENT, event);
+      }
+    },
+    probe() {
+      return Atomics.load(header, WRITE) !== Atomics.load(header, READ) || Atomics.load(header, CLOSED) !== 0;
+    },
+  };
+}
+
+// The service worker holds a waiting read at most this long, then answers with nothing and is
+// asked again: browsers stop a worker whose one event lasts minutes.
+const SERVICE_WORKER_WAIT_MS = 20000;
+// Failed requests in a row (the service worker restarting) before the channel counts as broken.
+const SERVICE_WORKER_RETRIES = 5;
+
+// The bytes come from the page's service worker: GET <url>?wait=ms answers with what the host
+// posted so far (waiting up to ms for some), and with the header X-Zantor-Closed once the input
+// has ended and nothing is left. Bytes fetched by a probe are kept here for the next read.
+function serviceWorkerInput(url) {
+  let held = new Uint8Array(0);
+  let closed = false;
+  let sequence = 0;
+
+  function ask(wait) {
+    for (let failures = 0; ; failures++) {
+      const request = new XMLHttpRequest();
+      // A fresh query each time, so no cache on the way can answer for the service worker.
+      request.open('GET', `${url}?wait=${wait}&n=${sequence++}`, false);
+      request.responseType = 'arraybuffer';
+      try {
+        request.send();
+      } catch (error) {
+        if (failures + 1 < SERVICE_WORKER_RETRIES) continue;
+        throw new Error(`the service worker did not answer the engine's read (${error.message})`);
+      }
+      if (request.status !== 200 || request.getResponseHeader('X-Zantor-Channel') === null) {
+        if (failures + 1 < SERVICE_WORKER_RETRIES) continue;
+        throw new Error(`the service worker did not answer the engine's read (HTTP ${request.status})`);
+      }
+      const bytes = new Uint8Array(request.response);
+      if (bytes.length > 0) {
+        const joined = new Uint8Array(held.length + bytes.length);
+        joined.set(held);
+        joined.set(bytes, held.length);
+        held = joined;
+      }
+      if (request.getResponseHeader('X-Zantor-Closed') !== null) closed = true;
+      return;
+    }
+  }
+
+  return {
+    read(size) {
+      while (held.length === 0 && !closed) ask(SERVICE_WORKER_WAIT_MS);
+      const bytes = held.subarray(0, Math.min(size, held.length));
+      held = held.subarray(bytes.length);
+      return bytes;
+    },
+    probe() {
+      if (held.length === 0 && !closed) ask(0);
+      return held.length > 0 || closed;
+    },
+  };
+}
 
 function startProgram(create, config, post, writeFd) {
   const pending = { 1: [], 2: [] };
@@ -33,7 +136,7 @@ function startProgram(create, config, post, writeFd) {
 
   return create({
     arguments: config.args || [],
-    zantorRing: config.ring,
+    zantorInput: config.ring ? ringInput(config.ring) : serviceWorkerInput(config.inputUrl),
     zantorFlush: () => {
       flush(1);
       flush(2);

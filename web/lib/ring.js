@@ -1,5 +1,5 @@
 // The host's side of the engine's input: a ring of bytes in a SharedArrayBuffer that the engine,
-// in its worker, reads with Atomics.wait (src/uci/input_web.cpp holds the reader and the same
+// in its worker, reads with Atomics.wait (lib/engine-worker.cjs holds the reader and the same
 // layout). Bytes that do not fit wait here until the engine has read, so a line longer than the
 // ring still arrives whole and in order.
 

@@ -9,14 +9,105 @@
 //     engine.send('go depth 8'));
 //   const status = await engine.quit(); // 1, as the console program's "quit"
 //
-// In a page the engine needs SharedArrayBuffer, so the page must be cross-origin isolated
-// (served with Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy:
-// require-corp), and the worker and program scripts are found by URL (`workerUrl`,
-// `programUrl`).
+// The engine reads its commands through a channel, chosen here: a ring in a SharedArrayBuffer
+// (`engine.channel` 'ring': Node.js, and a cross-origin isolated page), else the page's service
+// worker (`engine.channel` 'service-worker': give its URL as `serviceWorker`; WebKit, and a page
+// on a host that sends no isolation headers). In a page the worker and program scripts are found
+// by URL (`workerUrl`, `programUrl`).
 import { createRing, RingWriter } from './ring.js';
 
 const isNode = typeof process === 'object' && typeof process.versions?.node === 'string';
 const encoder = new TextEncoder();
+
+/** The code of the error `startEngine` rejects with when the browser gives the engine no channel. */
+export const NO_CHANNEL = 'ZANTOR_NO_CHANNEL';
+// How long a page waits for its newly registered service worker to take it over.
+const TAKE_OVER_MS = 10000;
+
+function noChannel(lack) {
+  const error = new Error(
+    `Zantor cannot run in this browser: it gives the page no SharedArrayBuffer (${
+      isNode || self.crossOriginIsolated ? 'it has none at all' : 'the page is not served cross-origin isolated'
+    }) and ${lack}.`,
+  );
+  error.code = NO_CHANNEL;
+  return error;
+}
+
+function sharedMemoryWorks() {
+  if (typeof SharedArrayBuffer !== 'function') return false;
+  return isNode || self.crossOriginIsolated !== false;
+}
+
+/**
+ * Registers the page's service worker (sw.js in the built page) and resolves once it controls the
+ * page; rejects with a NO_CHANNEL error saying what the browser lacks.
+ */
+export async function registerServiceWorker(url) {
+  if (!self.isSecureContext) {
+    throw noChannel('allows no service worker on a page served over plain http from another host than this computer (serve it over https)');
+  }
+  if (!('serviceWorker' in navigator)) {
+    throw noChannel('no service workers (a private window may turn them off)');
+  }
+  try {
+    await navigator.serviceWorker.register(url);
+  } catch (error) {
+    throw noChannel(`refused the service worker ${url} (${error.message})`);
+  }
+  if (navigator.serviceWorker.controller) return navigator.serviceWorker.controller;
+  // A first visit: the worker takes the page over once active (clients.claim()).
+  await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      navigator.serviceWorker.removeEventListener('controllerchange', done);
+      reject(noChannel(`did not let the service worker ${url} take over the page`));
+    }, TAKE_OVER_MS);
+    function done() {
+      clearTimeout(timer);
+      resolve();
+    }
+    navigator.serviceWorker.addEventListener('controllerchange', done, { once: true });
+  });
+  return navigator.serviceWorker.controller;
+}
+
+// The host's side of the service worker's channel: bytes go to the service worker in order.
+function serviceWorkerWriter(controller, id) {
+  let closed = false;
+  return {
+    write(bytes) {
+      if (!closed && bytes.length > 0) controller.postMessage({ zantorInput: { id, bytes } });
+    },
+    close() {
+      if (closed) return;
+      closed = true;
+      controller.postMessage({ zantorInput: { id, close: true } });
+    },
+  };
+}
+
+// Picks the channel: the ring first; `options.channel` may ask for one.
+async function openChannel(options) {
+  const wanted = options.channel;
+  if (wanted !== undefined && wanted !== 'ring' && wanted !== 'service-worker') {
+    throw new Error(`unknown channel ${wanted}: 'ring' or 'service-worker'`);
+  }
+  if (wanted !== 'service-worker' && sharedMemoryWorks()) {
+    const ring = createRing();
+    return { name: 'ring', config: { ring }, input: new RingWriter(ring) };
+  }
+  if (wanted === 'ring') throw noChannel('the ring was asked for');
+  if (isNode) throw noChannel('Node.js has no service workers');
+  if (!options.serviceWorker && !navigator.serviceWorker?.controller) {
+    throw noChannel('the page named no service worker to carry the input instead');
+  }
+  const controller = options.serviceWorker
+    ? await registerServiceWorker(options.serviceWorker)
+    : navigator.serviceWorker.controller;
+  const id = Array.from(crypto.getRandomValues(new Uint8Array(12)), (byte) => byte.toString(16).padStart(2, '0')).join('');
+  const inputUrl = new URL(`__zantor-input/${id}`, controller.scriptURL).href;
+  return { name: 'service-worker', config: { inputUrl }, input: serviceWorkerWriter(controller, id) };
+}
 
 // The engine writes ASCII, except the hash table's three messages in Windows-1251.
 function lineDecoder() {
@@ -58,20 +149,22 @@ async function startWorker(config, options, onMessage, onEnd) {
  * Starts Zantor (or, with `program`, 'zantor-perft' or 'zantor-bench' and their `args`).
  * `onLine(text)` receives every output line without its line end, empty lines included (one
  * follows "readyok "); `onError(text)` the lines of standard error.
- * Resolves with the engine: { send, waitFor, isReady, end, quit, terminate, exited }.
+ * `channel` ('ring' or 'service-worker') asks for a channel instead of the first that works;
+ * `serviceWorker` is the URL of the page's service worker, for the second.
+ * Resolves with the engine: { send, waitFor, isReady, end, quit, terminate, exited, channel,
+ * error }; rejects with an error whose `code` is NO_CHANNEL when the browser gives the engine no
+ * channel (its message says what the browser lacks, for a person to read).
  */
 export async function startEngine(options = {}) {
-  if (typeof SharedArrayBuffer !== 'function') {
-    throw new Error('SharedArrayBuffer is missing: serve the page cross-origin isolated');
-  }
-  const ring = createRing();
-  const input = new RingWriter(ring);
+  const channel = await openChannel(options);
+  const input = channel.input;
   const listeners = new Set();
   const decoders = { 1: lineDecoder(), 2: lineDecoder() };
   const partial = { 1: [], 2: [] };
   let resolveExit;
   const exited = new Promise((resolve) => (resolveExit = resolve));
   let status = null;
+  let failure = null;
 
   function deliver(fd, text) {
     if (fd === 2) {
@@ -106,12 +199,15 @@ export async function startEngine(options = {}) {
   function finish(code, error) {
     if (status !== null) return;
     status = error ? -1 : code;
+    failure = error;
+    // Nothing reads the input any more.
+    input.close();
     if (error) options.onError?.(String(error.message || error));
     resolveExit(status);
   }
 
   const terminate = await startWorker(
-    { name: options.program || 'zantor', args: options.args || [], ring, output: 'message' },
+    { name: options.program || 'zantor', args: options.args || [], ...channel.config, output: 'message' },
     options,
     (message) => {
       if (message.type === 'output') receive(message.fd, message.bytes);
@@ -125,8 +221,16 @@ export async function startEngine(options = {}) {
   );
 
   const engine = {
-    /** Resolves with the program's exit status: 1 after "quit", 0 after `end()`. */
+    /** Resolves with the program's exit status: 1 after "quit", 0 after `end()`, -1 on a failure. */
     exited,
+
+    /** How commands reach the engine: 'ring' or 'service-worker'. */
+    channel: channel.name,
+
+    /** Why the engine ended, once it has ended through a failure (its worker died); else null. */
+    get error() {
+      return failure;
+    },
 
     /** Sends one command; the line end is added here. */
     send(line) {

@@ -340,19 +340,34 @@ $('load-pgn').addEventListener('click', () => {
 
 // ---- Start ----
 
-(async () => {
-  if (!self.crossOriginIsolated) {
-    setStatus('This page must be served cross-origin isolated (npm run serve)');
+// Starts Zantor, and again after its worker died: the game stays, and the engine answers the
+// position on the board.
+async function startZantor() {
+  document.body.dataset.engine = 'starting';
+  $('restart').hidden = true;
+  setStatus('Starting the engine…');
+  let started;
+  try {
+    started = await startEngine({
+      workerUrl: 'engine-worker.js',
+      programUrl: 'zantor.js',
+      serviceWorker: 'sw.js',
+      onError: (text) => setMessage(`Zantor: ${text}`),
+    });
+  } catch (error) {
+    setStatus(error.message);
+    document.body.dataset.engine = 'unavailable';
     return;
   }
-  engine = await startEngine({
-    workerUrl: 'engine-worker.js',
-    programUrl: 'zantor.js',
-    onError: (text) => setMessage(`Zantor: ${text}`),
-  });
-  engine.exited.then((status) => {
-    setStatus(`Zantor has stopped (status ${status}): reload the page`);
+  engine = started;
+  document.body.dataset.channel = engine.channel;
+  engine.exited.then(async (status) => {
+    if (engine !== started) return;
+    // Whatever was searching on it has ended: let it settle before saying so.
+    await searches.begin();
+    setStatus(started.error ? `Zantor stopped: ${started.error.message}` : `Zantor has stopped (status ${status})`);
     document.body.dataset.engine = 'stopped';
+    $('restart').hidden = false;
   });
   await engine.waitFor(
     (line) => line === 'uciok ',
@@ -362,4 +377,7 @@ $('load-pgn').addEventListener('click', () => {
   document.body.dataset.engine = 'ready';
   redraw();
   zantorMoves();
-})();
+}
+
+$('restart').addEventListener('click', startZantor);
+startZantor();

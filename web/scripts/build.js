@@ -74,6 +74,8 @@ await esbuild.build({
 const copies = [
   ['page/index.html', 'index.html'],
   ['page/style.css', 'style.css'],
+  // The service worker's scope is its folder: it must sit beside index.html.
+  ['page/sw.js', 'sw.js'],
   ['lib/engine-worker.cjs', 'engine-worker.js'],
   ['dist/zantor.cjs', 'zantor.js'],
 ];
