@@ -13,14 +13,22 @@ import puppeteer from 'puppeteer-core';
 const web = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
 const depth = Number(process.argv[2] || 9);
 const rounds = Number(process.argv[3] || 3);
-const positions = [...fs.readFileSync(path.join(web, '..', 'tools', 'bench.cpp'), 'utf8')
-  .split('bench_positions[] = {')[1].split('};')[0].matchAll(/"([^"]+)"/g)].map((match) => match[1]);
+const positions = [
+  ...fs
+    .readFileSync(path.join(web, '..', 'tools', 'bench.cpp'), 'utf8')
+    .split('bench_positions[] = {')[1]
+    .split('};')[0]
+    .matchAll(/"([^"]+)"/g),
+].map((match) => match[1]);
 
 // The built page and the module API side by side, cross-origin isolated so both channels work.
 const server = http.createServer((request, response) => {
   const name = new URL(request.url, 'http://x').pathname;
-  const file = name.startsWith('/lib/') ? path.join(web, name) : path.join(web, 'www', name === '/' ? 'bench.html' : name);
-  const body = name === '/' ? '<!doctype html><title>bench</title>' : fs.existsSync(file) ? fs.readFileSync(file) : null;
+  const file = name.startsWith('/lib/')
+    ? path.join(web, name)
+    : path.join(web, 'www', name === '/' ? 'bench.html' : name);
+  const body =
+    name === '/' ? '<!doctype html><title>bench</title>' : fs.existsSync(file) ? fs.readFileSync(file) : null;
   response.writeHead(body === null ? 404 : 200, {
     'Content-Type': file.endsWith('.js') ? 'text/javascript' : 'text/html',
     'Cross-Origin-Opener-Policy': 'same-origin',
@@ -46,20 +54,38 @@ function run(channel) {
     async (channel, positions, depth) => {
       const { startEngine } = await import('/lib/zantor.js');
       const lines = [];
-      const engine = await startEngine({ channel, serviceWorker: 'sw.js', workerUrl: 'engine-worker.js', programUrl: 'zantor.js', onLine: (line) => lines.push(line) });
-      await engine.waitFor((line) => line === 'uciok ', () => engine.send('uci'));
+      const engine = await startEngine({
+        channel,
+        serviceWorker: 'sw.js',
+        workerUrl: 'engine-worker.js',
+        programUrl: 'zantor.js',
+        onLine: (line) => lines.push(line),
+      });
+      await engine.waitFor(
+        (line) => line === 'uciok ',
+        () => engine.send('uci'),
+      );
       await engine.isReady();
       const start = performance.now();
       for (const fen of positions) {
         engine.send('ucinewgame');
         engine.send(`position fen ${fen}`);
-        await engine.waitFor((line) => line.startsWith('bestmove'), () => engine.send(`go depth ${depth}`));
+        await engine.waitFor(
+          (line) => line.startsWith('bestmove'),
+          () => engine.send(`go depth ${depth}`),
+        );
       }
       const seconds = (performance.now() - start) / 1000;
       await engine.quit();
-      return { channel: engine.channel, seconds, transcript: lines.map((line) => line.replace(/ nps \d+/, '')).join('\n') };
+      return {
+        channel: engine.channel,
+        seconds,
+        transcript: lines.map((line) => line.replace(/ nps \d+/, '')).join('\n'),
+      };
     },
-    channel, positions, depth,
+    channel,
+    positions,
+    depth,
   );
 }
 
@@ -82,4 +108,6 @@ for (const [channel, list] of Object.entries(times)) {
   console.log(`${channel.padEnd(14)} min ${Math.min(...list).toFixed(3)} s  median ${median(list).toFixed(3)} s`);
 }
 console.log(`service-worker / ring (medians): ${(median(times['service-worker']) / median(times.ring)).toFixed(3)}`);
-console.log(`transcripts: the same bytes on both channels (${reference.length} characters, ${positions.length} positions, depth ${depth})`);
+console.log(
+  `transcripts: the same bytes on both channels (${reference.length} characters, ${positions.length} positions, depth ${depth})`,
+);

@@ -82,7 +82,7 @@ function serviceWorkerInput(url) {
         request.send();
       } catch (error) {
         if (failures + 1 < SERVICE_WORKER_RETRIES) continue;
-        throw new Error(`the service worker did not answer the engine's read (${error.message})`);
+        throw new Error(`the service worker did not answer the engine's read (${error.message})`, { cause: error });
       }
       if (request.status !== 200 || request.getResponseHeader('X-Zantor-Channel') === null) {
         if (failures + 1 < SERVICE_WORKER_RETRIES) continue;

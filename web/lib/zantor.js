@@ -45,7 +45,9 @@ function sharedMemoryWorks() {
  */
 export async function registerServiceWorker(url) {
   if (!self.isSecureContext) {
-    throw noChannel('allows no service worker on a page served over plain http from another host than this computer (serve it over https)');
+    throw noChannel(
+      'allows no service worker on a page served over plain http from another host than this computer (serve it over https)',
+    );
   }
   if (!('serviceWorker' in navigator)) {
     throw noChannel('no service workers (a private window may turn them off)');
@@ -104,7 +106,9 @@ async function openChannel(options) {
   const controller = options.serviceWorker
     ? await registerServiceWorker(options.serviceWorker)
     : navigator.serviceWorker.controller;
-  const id = Array.from(crypto.getRandomValues(new Uint8Array(12)), (byte) => byte.toString(16).padStart(2, '0')).join('');
+  const id = Array.from(crypto.getRandomValues(new Uint8Array(12)), (byte) => byte.toString(16).padStart(2, '0')).join(
+    '',
+  );
   const inputUrl = new URL(`__zantor-input/${id}`, controller.scriptURL).href;
   return { name: 'service-worker', config: { inputUrl }, input: serviceWorkerWriter(controller, id) };
 }

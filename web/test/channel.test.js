@@ -45,7 +45,10 @@ test('without SharedArrayBuffer startEngine says what is missing instead of star
       console.log(JSON.stringify({ code: error.code, message: error.message }));
     }`;
   const output = await new Promise((resolve, reject) =>
-    execFile(process.execPath, ['--input-type=module', '-e', script], (error, stdout) => (error ? reject(error) : resolve(stdout))));
+    execFile(process.execPath, ['--input-type=module', '-e', script], (error, stdout) =>
+      error ? reject(error) : resolve(stdout),
+    ),
+  );
   const { code, message } = JSON.parse(output);
   assert.equal(code, NO_CHANNEL);
   assert.match(message, /no SharedArrayBuffer \(it has none at all\) and Node\.js has no service workers/);
@@ -57,11 +60,17 @@ test('a worker that dies ends the engine with its reason, and waits are released
   fs.writeFileSync(program, 'module.exports = () => { throw new Error("the program broke"); };\n');
   const errors = [];
   try {
-    const engine = await startEngine({ programUrl: new URL(`file://${program}`), onError: (text) => errors.push(text) });
+    const engine = await startEngine({
+      programUrl: new URL(`file://${program}`),
+      onError: (text) => errors.push(text),
+    });
     const waiting = engine.waitFor(() => true);
     assert.equal(await engine.exited, -1);
     assert.match(engine.error.message, /the program broke/);
-    assert.ok(errors.some((text) => /the program broke/.test(text)), errors.join('\n'));
+    assert.ok(
+      errors.some((text) => /the program broke/.test(text)),
+      errors.join('\n'),
+    );
     await assert.rejects(waiting, /the engine ended \(status -1\)/);
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
