@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "bench_streams.h"
+#include "io/input.h"
 #include "search/search_state.h"
-#include "uci/input.h"
 #include "uci/uci.h"
 
 namespace {
@@ -63,10 +63,9 @@ double Seconds_Since(std::chrono::steady_clock::time_point start) {
 
 // Runs one command line through the engine's dispatcher with its output thrown away.
 void Dispatch_Quietly(Board_Position &bitboard, const char *line) {
-    std::snprintf(line_buffer, sizeof line_buffer, "%s", line);
     std::fflush(stdout);
     Quiet_Output();
-    Uci_Dispatch(bitboard);
+    Uci_Dispatch(bitboard, line);
     std::fflush(stdout);
     Loud_Output();
 }

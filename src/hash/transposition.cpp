@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "uci/output.h"
+#include "io/output.h"
 
 Hash_Entry *hash_table = nullptr;
 uint64_t hash_mask = 0;

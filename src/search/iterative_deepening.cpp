@@ -1,13 +1,12 @@
 #include "board/bits.h"
 #include "board/hash_keys.h"
-#include "board/self_check.h"
+#include "io/output.h"
 #include "make/make_move.h"
+#include "make/self_check.h"
 #include "movegen/movegen.h"
+#include "search/reports.h"
 #include "search/search.h"
 #include "search/search_internal.h"
-#include "uci/output.h"
-#include "uci/reports.h"
-#include "uci/uci.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include "eval/evaluate.h"
 #include "hash/transposition.h"
+#include "io/input.h"
+#include "io/output.h"
 #include "make/make_move.h"
 #include "movegen/movegen.h"
 #include "search/search_internal.h"
-#include "uci/input.h"
-#include "uci/output.h"
 
 static char poll_buffer[LINE_BUFFER_SIZE];
 
@@ -35,9 +35,7 @@ static void Poll() {
         }
     }
     clock_now = Process_Clock();
-    double elapsed = (clock_now - search_start_clock) / 1000.0;
-    if (elapsed < 0.01)
-        elapsed = 0.01;
+    const double elapsed = Elapsed_Seconds();
     if (time_limit > 0 && time_limit < elapsed)
         stop_search = 1;
     if (search_deadline_clock >= 0 && clock_now >= search_deadline_clock)

@@ -1,10 +1,10 @@
-#include "board/self_check.h"
 #include "hash/transposition.h"
+#include "io/output.h"
 #include "make/make_move.h"
+#include "make/self_check.h"
 #include "movegen/movegen.h"
+#include "search/reports.h"
 #include "search/search_internal.h"
-#include "uci/output.h"
-#include "uci/reports.h"
 
 namespace {
 

@@ -17,3 +17,10 @@ PV_Line principal_variation;
 uint8_t best_from;
 uint8_t best_to;
 bool root_best_found;
+uint64_t game_keys[GAME_KEYS_SIZE];
+uint16_t game_move_count;
+
+double Elapsed_Seconds() {
+    const double seconds = (clock_now - search_start_clock) / 1000.0;
+    return seconds < 0.01 ? 0.01 : seconds;
+}

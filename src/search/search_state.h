@@ -39,5 +39,13 @@ extern uint8_t best_to;
 // Set by the root search when a root move's search completed and became best this iteration.
 extern bool root_best_found;
 
+// Key of every position of the game line; entry game_move_count is the current position. The
+// position command writes it; the search's repetition test reads it.
+constexpr int GAME_KEYS_SIZE = 1000;
+extern uint64_t game_keys[GAME_KEYS_SIZE];
+extern uint16_t game_move_count;
+
 // Milliseconds of wall-clock time since the process started.
 int64_t Process_Clock();
+// Seconds from search_start_clock to clock_now, at least 0.01.
+double Elapsed_Seconds();

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "hash/transposition.h"
+#include "io/input.h"
 #include "search/search.h"
 #include "uci/uci.h"
 
@@ -20,12 +21,12 @@ static char *Next_Token(char *&cursor) {
     return token;
 }
 
-void Uci_Go(Board_Position &bitboard) {
+void Uci_Go(Board_Position &bitboard, const char *line) {
     // 1. Defaults.
     Search_Limits limits = {255, 255, 0, -1.0, -1.0, 0.0, 0.0, -1.0};
 
     // 2-3. The keywords; a keyword without its value keeps the default.
-    std::memcpy(token_buffer, line_buffer, sizeof token_buffer);
+    std::strncpy(token_buffer, line, sizeof token_buffer - 1);
     char *cursor = token_buffer;
     Next_Token(cursor);
     while (char *token = Next_Token(cursor)) {

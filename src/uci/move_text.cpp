@@ -1,6 +1,6 @@
+#include "io/output.h"
 #include "make/make_move.h"
 #include "movegen/movegen.h"
-#include "uci/output.h"
 #include "uci/uci.h"
 
 // Square from a file letter and a rank digit; -1 when either is off the board.
@@ -77,26 +77,4 @@ void Play_Move_Text(Board_Position &bitboard, const char *text) {
     } else {
         Make_Move_Black(bitboard, list, index, undo);
     }
-}
-
-void Move_Text(Move m, char *out) {
-    static const char promotion_letters[] = "??nbrq";
-    const unsigned from = From_Square(m), to = To_Square(m), type = Move_Type_Of(m);
-    int n = 0;
-    out[n++] = static_cast<char>('a' + from % 8);
-    out[n++] = static_cast<char>('1' + from / 8);
-    out[n++] = static_cast<char>('a' + to % 8);
-    out[n++] = static_cast<char>('1' + to / 8);
-    if (type > 5) {
-        const unsigned promoted = type >= 20 ? type - 20 : type - 10;
-        if (promoted >= 2 && promoted <= 5)
-            out[n++] = promotion_letters[promoted];
-    }
-    out[n] = '\0';
-}
-
-void Write_Move_Text(Move m) {
-    char text[6];
-    Move_Text(m, text);
-    Out(text);
 }

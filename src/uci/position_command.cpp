@@ -1,10 +1,8 @@
 #include <cstring>
 
 #include "board/hash_keys.h"
+#include "search/search_state.h"
 #include "uci/uci.h"
-
-uint64_t game_keys[GAME_KEYS_SIZE];
-uint16_t game_move_count;
 
 static const char default_fen[] = "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
 
@@ -153,10 +151,10 @@ static void Record_Game_Key(const Board_Position &bitboard) {
     game_keys[game_move_count] = bitboard.hash_key;
 }
 
-void Uci_Position(Board_Position &bitboard) {
+void Uci_Position(Board_Position &bitboard, const char *line) {
     // 1. Find the FEN and the move list anywhere in the line.
-    const char *fen = std::strstr(line_buffer, "fen ");
-    const char *moves = std::strstr(line_buffer, "moves ");
+    const char *fen = std::strstr(line, "fen ");
+    const char *moves = std::strstr(line, "moves ");
 
     // 2. The position itself.
     Read_Fen(bitboard, fen != nullptr ? fen : default_fen);

@@ -4,17 +4,16 @@
 
 #include "board/hash_keys.h"
 #include "hash/transposition.h"
-#include "uci/output.h"
+#include "io/input.h"
+#include "io/output.h"
 #include "uci/uci.h"
 
-char line_buffer[LINE_BUFFER_SIZE];
-
-bool Line_Equals(const char *word) {
-    return std::strcmp(line_buffer, word) == 0;
+static bool Line_Equals(const char *line, const char *word) {
+    return std::strcmp(line, word) == 0;
 }
 
-bool Line_Starts_With(const char *word) {
-    return std::strncmp(line_buffer, word, std::strlen(word)) == 0;
+static bool Line_Starts_With(const char *line, const char *word) {
+    return std::strncmp(line, word, std::strlen(word)) == 0;
 }
 
 int32_t Read_Decimal(const char *text) {
@@ -48,8 +47,8 @@ static void Uci_Identify() {
     Out("uciok \n");
 }
 
-static void Uci_Set_Option() {
-    const char *found = std::strstr(line_buffer, "Hash value ");
+static void Uci_Set_Option(const char *line) {
+    const char *found = std::strstr(line, "Hash value ");
     if (found == nullptr)
         return;
     const uint16_t megabytes = static_cast<uint16_t>(Read_Decimal(found + 11));
@@ -59,25 +58,26 @@ static void Uci_Set_Option() {
     Hash_Clear();
 }
 
-void Uci_Dispatch(Board_Position &bitboard) {
-    if (Line_Equals("uci")) {
+void Uci_Dispatch(Board_Position &bitboard, const char *line) {
+    if (Line_Equals(line, "uci")) {
         Uci_Identify();
-    } else if (Line_Starts_With("setoption ")) {
-        Uci_Set_Option();
-    } else if (Line_Equals("isready")) {
+    } else if (Line_Starts_With(line, "setoption ")) {
+        Uci_Set_Option(line);
+    } else if (Line_Equals(line, "isready")) {
         Out("readyok \n");
         Out("\n");
-    } else if (Line_Starts_With("position ")) {
-        Uci_Position(bitboard);
-    } else if (Line_Starts_With("go")) {
-        Uci_Go(bitboard);
-    } else if (Line_Equals("quit")) {
+    } else if (Line_Starts_With(line, "position ")) {
+        Uci_Position(bitboard, line);
+    } else if (Line_Starts_With(line, "go")) {
+        Uci_Go(bitboard, line);
+    } else if (Line_Equals(line, "quit")) {
         Hash_Release();
         std::exit(1);
-    } else if (Line_Equals("ucinewgame")) {
+    } else if (Line_Equals(line, "ucinewgame")) {
         search_age = 0;
         Hash_Clear();
-    } else if (Line_Starts_With("debug ") || Line_Equals("ponderhit") || Line_Equals("stop")) {
+    } else if (Line_Starts_With(line, "debug ") || Line_Equals(line, "ponderhit") ||
+               Line_Equals(line, "stop")) {
         // Nothing to do: no debug output, no pondering, and no search to stop here.
     } else {
         Out("WARNING ! Unknown command");
@@ -89,6 +89,7 @@ int Uci_Loop() {
     Board_Position bitboard;
     Clear_Position(bitboard);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    static char line_buffer[LINE_BUFFER_SIZE];
     for (;;) {
         const Line_Status status = Read_Line(line_buffer);
         if (status == LINE_END_OF_INPUT)
@@ -99,7 +100,7 @@ int Uci_Loop() {
             Out("\n");
             continue;
         }
-        Uci_Dispatch(bitboard);
+        Uci_Dispatch(bitboard, line_buffer);
     }
     return 0;
 }

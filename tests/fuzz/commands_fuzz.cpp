@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "search/search_state.h"
 
 namespace {
 
@@ -96,12 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             continue;
         if (!Tame(line, counts))
             continue;
-        std::memcpy(line_buffer, line.c_str(), line.size() + 1);
         // Only a search can run long; a thread for every other line would slow the fuzzing.
         if (line.compare(0, 2, "go") == 0)
-            fuzz::With_Stop_After(SEARCH_BOUND, [] { Uci_Dispatch(record); });
+            fuzz::With_Stop_After(SEARCH_BOUND, [&] { Uci_Dispatch(record, line.c_str()); });
         else
-            Uci_Dispatch(record);
+            Uci_Dispatch(record, line.c_str());
         fuzz::Check_No_Diagnostics(fuzz::Take_Output());
     }
     return 0;

@@ -17,7 +17,7 @@
 
 #include "board/hash_keys.h"
 #include "hash/transposition.h"
-#include "uci/input.h"
+#include "io/input.h"
 #include "uci/uci.h"
 
 namespace fuzz {
@@ -46,10 +46,9 @@ inline void Set_Up_Engine() {
     input_read_end = pipe_ends[0];
     input_write_end = pipe_ends[1];
     Input_Use_Descriptor(input_read_end);
-    std::strcpy(line_buffer, "uci");
     Board_Position scratch;
     Clear_Position(scratch);
-    Uci_Dispatch(scratch);
+    Uci_Dispatch(scratch, "uci");
 }
 
 // Everything the engine wrote since the last call; the capture starts empty again.

@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "board/self_check.h"
+#include "board/move_text.h"
 #include "eval/evaluate.h"
 #include "fuzz_support.h"
 #include "make/make_move.h"
+#include "make/self_check.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 
@@ -67,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Hash_Clear();
     fuzz::Take_Output();
     const std::string line = "position fen " + fen + (moves.empty() ? "" : " moves " + moves);
-    std::memcpy(line_buffer, line.c_str(), line.size() + 1);
-    Uci_Position(record);
+    Uci_Position(record, line.c_str());
 
     // As the driver sees the position: exact material, minor-piece squares and key.
     record.value_white_material = static_cast<uint16_t>(White_Material_From_Scratch(record));

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "board/hash_keys.h"
+#include "board/move_text.h"
 #include "board/position.h"
-#include "board/self_check.h"
 #include "eval/evaluate.h"
 #include "make/make_move.h"
+#include "make/self_check.h"
 #include "movegen/movegen.h"
 #include "uci/uci.h"
 

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "uci/input.h"
+#include "io/input.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board_test_helpers.h"
+#include "search/search_state.h"
 
 using namespace board_test;
 
@@ -15,8 +16,7 @@ constexpr const char *initial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w K
 // Runs one position line; returns what it wrote.
 std::string Position(Board_Position &p, const std::string &line) {
     Ensure_Hash_Keys();
-    std::strncpy(line_buffer, line.c_str(), LINE_BUFFER_SIZE - 1);
-    return Capture_Stdout([&] { Uci_Position(p); });
+    return Capture_Stdout([&] { Uci_Position(p, line.c_str()); });
 }
 
 uint64_t Key_Of(const std::string &fen) {

@@ -10,14 +10,14 @@
 #include <unistd.h>
 
 #include "board/hash_keys.h"
-#include "board/self_check.h"
 #include "board_test_helpers.h"
 #include "eval/evaluate.h"
 #include "hash/transposition.h"
+#include "io/input.h"
 #include "make/make_move.h"
+#include "make/self_check.h"
 #include "movegen/movegen.h"
 #include "search/search_internal.h"
-#include "uci/input.h"
 #include "uci/uci.h"
 
 namespace {

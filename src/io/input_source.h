@@ -1,5 +1,6 @@
-// The platform's side of standard input: raw reads and the probe. input_posix.cpp and
-// input_windows.cpp each implement it; the build compiles the one for its platform.
+// The platform's side of standard input: raw reads and the probe. input_posix.cpp,
+// input_windows.cpp and input_web.cpp each implement it; the build compiles the one for its
+// platform.
 #pragma once
 #include <cstddef>
 

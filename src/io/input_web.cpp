@@ -4,12 +4,10 @@
 // search polls its input exactly as on the console; the host closing the channel is the end of
 // input. A descriptor other than standard input (the bench tool's quiet pipe) is read through
 // Emscripten's own file system instead.
-#include "uci/input_source.h"
-
-#include <cerrno>
 #include <emscripten.h>
-#include <poll.h>
-#include <unistd.h>
+
+#include "io/descriptor_posix.h"
+#include "io/input_source.h"
 
 EM_JS(int, Channel_Read, (char *buffer, int size), {
     // Whatever the engine wrote so far must reach the host before it waits for a reply.
@@ -32,26 +30,11 @@ void Input_Source_Use_Descriptor(int fd) {
 size_t Input_Source_Read(char *buffer, size_t size) {
     if (input_fd == 0)
         return static_cast<size_t>(Channel_Read(buffer, static_cast<int>(size)));
-    for (;;) {
-        const ssize_t got = read(input_fd, buffer, size);
-        if (got > 0)
-            return static_cast<size_t>(got);
-        if (got < 0 && errno == EINTR)
-            continue;
-        return 0;
-    }
+    return Descriptor_Read(input_fd, buffer, size);
 }
 
 int Input_Source_Probe() {
     if (input_fd == 0)
         return Channel_Probe();
-    struct pollfd probe;
-    probe.fd = input_fd;
-    probe.events = POLLIN;
-    probe.revents = 0;
-    const int ready = poll(&probe, 1, 0);
-    // A closed or broken input counts as waiting: the read then meets its end.
-    if (ready < 0)
-        return errno == EINTR ? 0 : 1;
-    return ready > 0 ? 1 : 0;
+    return Descriptor_Probe(input_fd);
 }

@@ -1,9 +1,9 @@
-#include "board/self_check.h"
+#include "make/self_check.h"
 
 #include <cstring>
 
+#include "io/output.h"
 #include "make/make_move.h"
-#include "uci/output.h"
 
 void Copy_Position(const Board_Position &source, Board_Position &test_copy) {
     const uint64_t saved = test_copy.saved_opponent_piece;

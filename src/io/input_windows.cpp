@@ -1,6 +1,6 @@
 // Standard input on Windows: ReadFile for the lines, and the console and pipe functions that
 // tell without blocking whether input is waiting.
-#include "uci/input_source.h"
+#include "io/input_source.h"
 
 #include <climits>
 #include <io.h>

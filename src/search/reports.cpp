@@ -1,14 +1,9 @@
-#include "uci/reports.h"
+#include "search/reports.h"
 
 #include <cstdlib>
 
-#include "uci/output.h"
-#include "uci/uci.h"
-
-double Elapsed_Seconds() {
-    const double seconds = (clock_now - search_start_clock) / 1000.0;
-    return seconds < 0.01 ? 0.01 : seconds;
-}
+#include "board/move_text.h"
+#include "io/output.h"
 
 // Mates in own moves for the side at the root, else centipawns from its side.
 static void Write_Score(uint8_t white_at_root, int32_t score, uint8_t pv_length) {

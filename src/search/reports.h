@@ -5,8 +5,6 @@
 #include "board/move.h"
 #include "search/search_state.h"
 
-// Seconds from search_start_clock to clock_now, at least 0.01.
-double Elapsed_Seconds();
 void Print_Currmove(const Move_List &list, uint8_t move_number, uint8_t move_index, uint8_t depth);
 void Print_Pv_Line(uint8_t white_at_root, const PV_Line &line, int32_t score, uint8_t depth);
 // The driver's line after an iteration, from principal_variation; nodes of the iteration.

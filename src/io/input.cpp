@@ -1,8 +1,8 @@
-#include "uci/input.h"
+#include "io/input.h"
 
 #include <cstring>
 
-#include "uci/input_source.h"
+#include "io/input_source.h"
 
 // Our own read-ahead: standard input is read in blocks, so the probe must look here first.
 static char pending[65536];
