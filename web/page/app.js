@@ -5,11 +5,14 @@
 import { Chess } from 'chess.js';
 import { startEngine } from '../lib/zantor.js';
 import { createBoard } from './board.js';
+import { clockGo, clockText, createClock, flagFallen, parseControl, pressClock, runClock, timeLeft } from './clock.js';
 import {
   START_FEN,
   createGame,
   finalEval,
   gameOfPgn,
+  gameOfSaved,
+  isOver,
   moveRecord,
   pgnText,
   playAtCursor,
@@ -18,6 +21,7 @@ import {
   positionCommand,
   positionProblem,
   pvSan,
+  savedOfGame,
   takeBackPly,
   truncate,
 } from './game.js';
@@ -26,12 +30,17 @@ import { createSearches } from './searches.js';
 
 // The graph clips scores here; a mate counts as the clip.
 const GRAPH_CLIP_CP = 1000;
+// Where the game and the settings are kept between visits.
+const STORAGE_KEY = 'zantor.page';
+const SETTINGS = ['strength-kind', 'strength', 'review-depth', 'time-control'];
+const CLOCK_TICK_MS = 100;
 
 const $ = (id) => document.getElementById(id);
 
 let game = createGame();
 let mode = 'play'; // 'play', 'analyse' or 'review'
 let engine = null;
+let clock = null; // the game's clock (clock.js), or null when it is played with none
 const searches = createSearches({
   onBusy: (busy) => (document.body.dataset.engine = busy ? 'searching' : 'ready'),
 });
@@ -64,9 +73,29 @@ function searchAt(ply, go, signal) {
   });
 }
 
+function strength() {
+  return Math.max(1, Math.floor(Number($('strength').value) || 1));
+}
+
+// On a clock Zantor manages its time, within the depth set if one is; otherwise it searches to
+// the depth or for the time per move set.
 function goCommand() {
-  const value = Math.max(1, Math.floor(Number($('strength').value) || 1));
-  return $('strength-kind').value === 'movetime' ? `go movetime ${value}` : `go depth ${value}`;
+  const depth = $('strength-kind').value === 'depth';
+  if (clock) return `go ${depth ? `depth ${strength()} ` : ''}${clockGo(clock, performance.now())}`;
+  return depth ? `go depth ${strength()}` : `go movetime ${strength()}`;
+}
+
+// The players as the PGN names them.
+function players() {
+  const depth = $('strength-kind').value === 'depth';
+  let zantor = 'Zantor';
+  if (depth) zantor = `Zantor (depth ${strength()})`;
+  else if (!clock) zantor = `Zantor (${strength()} ms per move)`;
+  return game.human === 'w' ? { w: 'You', b: zantor } : { w: zantor, b: 'You' };
+}
+
+function pgn() {
+  return pgnText(game, players(), clock ? clock.control : 'none');
 }
 
 // ---- The board ----
@@ -75,6 +104,7 @@ function goCommand() {
 // analysis, either side; during a review, nobody.
 function humanMayMove() {
   if (mode === 'review') return false;
+  if (mode === 'play' && game.flag) return false;
   if (mode === 'analyse' || game.cursor !== game.moves.length) return true;
   return positionAt(game, game.cursor).turn() === game.human;
 }
@@ -92,14 +122,98 @@ function redraw() {
   const chess = positionAt(game, game.cursor);
   board.show(chess.fen(), game.moves[game.cursor - 1]);
   $('fen').value = chess.fen();
-  $('pgn').value = pgnText(game);
+  $('pgn').value = pgn();
   drawMoves();
   drawGraph();
-  $('take-back').disabled = game.moves.length === 0 || mode === 'review';
+  $('take-back').disabled = game.moves.length === 0 || mode === 'review' || game.flag !== null;
   $('stop').disabled = mode === 'play';
   $('analyse').disabled = mode !== 'play';
   $('review').disabled = mode !== 'play' || game.moves.length === 0;
   if (mode === 'play') setStatus(playStatus(game));
+  updateClock();
+  save();
+}
+
+// ---- The clock ----
+
+// The clock runs for the side to move at the end of the game while it is played with the engine
+// started; analysis, a review and the game's end stop it.
+function updateClock() {
+  $('clocks').hidden = !clock;
+  if (!clock) return;
+  const running = engine !== null && mode === 'play' && !isOver(game);
+  const side = running ? positionAt(game, game.moves.length).turn() : null;
+  if (clock.running !== side) runClock(clock, side, performance.now());
+  drawClocks();
+}
+
+function drawClocks() {
+  const now = performance.now();
+  for (const side of ['w', 'b']) {
+    const element = $(`clock-${side}`);
+    element.querySelector('b').textContent = clockText(timeLeft(clock, side, now));
+    element.toggleAttribute('data-running', clock.running === side);
+    element.toggleAttribute('data-fallen', game.flag === side);
+  }
+}
+
+// A fallen flag ends the game: Zantor stops thinking, and the result is shown and in the PGN.
+function tick() {
+  if (!clock || clock.running === null) return;
+  const fallen = flagFallen(clock, performance.now());
+  if (fallen && !game.flag) {
+    game.flag = fallen;
+    searches.abort();
+    redraw();
+  } else drawClocks();
+}
+setInterval(tick, CLOCK_TICK_MS);
+
+function pressFor(side) {
+  if (clock) pressClock(clock, side, performance.now());
+}
+
+// ---- Kept between visits ----
+
+function save() {
+  const now = performance.now();
+  const settings = Object.fromEntries(SETTINGS.map((id) => [id, $(id).value]));
+  const saved = {
+    game: savedOfGame(game),
+    settings,
+    orientation: board.orientation(),
+    clock: clock && { control: clock.control, left: { w: timeLeft(clock, 'w', now), b: timeLeft(clock, 'b', now) } },
+  };
+  try {
+    localStorage.setItem(STORAGE_KEY, JSON.stringify(saved));
+  } catch {
+    // Storage off or full: the page still plays, it only forgets.
+  }
+}
+
+function restore() {
+  let saved;
+  try {
+    saved = JSON.parse(localStorage.getItem(STORAGE_KEY));
+  } catch {
+    return;
+  }
+  if (!saved || typeof saved !== 'object') return;
+  for (const id of SETTINGS) {
+    const value = saved.settings?.[id];
+    const element = $(id);
+    if (typeof value !== 'string') continue;
+    if (element.tagName === 'SELECT' ? [...element.options].some((option) => option.value === value) : value !== '') {
+      element.value = value;
+    }
+  }
+  game = gameOfSaved(saved.game) ?? game;
+  $('side').value = game.human;
+  const left = saved.clock?.left;
+  if (parseControl(saved.clock?.control) && Number.isFinite(left?.w) && Number.isFinite(left?.b)) {
+    clock = createClock(saved.clock.control, { w: left.w, b: left.b });
+  }
+  board.setOrientation(saved.orientation === 'b' ? 'b' : saved.orientation === 'w' ? 'w' : game.human);
 }
 
 function drawMoves() {
@@ -175,6 +289,7 @@ async function playHumanMove(move) {
   const signal = await searches.begin();
   if (signal.aborted) return;
   playAtCursor(game, moveRecord(played));
+  if (mode === 'play') pressFor(played.color);
   redraw();
   if (mode === 'analyse') analyse();
   else zantorMoves();
@@ -182,7 +297,12 @@ async function playHumanMove(move) {
 
 // Whether Zantor has a move to make: its turn at the end of the game, in play.
 function zantorToMove() {
-  return mode === 'play' && game.cursor === game.moves.length && positionAt(game, game.cursor).turn() !== game.human;
+  return (
+    mode === 'play' &&
+    !game.flag &&
+    game.cursor === game.moves.length &&
+    positionAt(game, game.cursor).turn() !== game.human
+  );
 }
 
 // Zantor replies when it is its turn at the end of the game in play mode.
@@ -215,6 +335,7 @@ async function zantorMoves() {
   }
   game.moves.push(moveRecord(played));
   game.cursor = game.moves.length;
+  pressFor(played.color);
   redraw();
   zantorMoves();
 }
@@ -278,6 +399,8 @@ async function newGame(next) {
   if (signal.aborted) return;
   $('review-progress').hidden = true;
   game = next;
+  const control = $('time-control').value;
+  clock = parseControl(control) ? createClock(control) : null;
   $('side').value = game.human;
   board.setOrientation(game.human);
   engine.send('ucinewgame');
@@ -299,6 +422,29 @@ $('side').addEventListener('change', () => {
 
 $('flip').addEventListener('click', () => {
   board.setOrientation(board.orientation() === 'w' ? 'b' : 'w');
+  save();
+});
+
+for (const id of ['strength-kind', 'strength', 'review-depth']) $(id).addEventListener('change', () => redraw());
+
+// A new time control starts with the next game, or at once while no move has been played.
+$('time-control').addEventListener('change', () => {
+  const control = $('time-control').value;
+  if (game.moves.length === 0 && !game.flag) {
+    clock = parseControl(control) ? createClock(control) : null;
+    setMessage('');
+  } else setMessage('The new clock starts with the next game');
+  redraw();
+});
+
+$('download-pgn').addEventListener('click', () => {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([`${pgn()}\n`], { type: 'application/x-chess-pgn' }));
+  link.download = `zantor-${game.date.replaceAll('.', '-')}.pgn`;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 0);
 });
 
 $('take-back').addEventListener('click', async () => {
@@ -380,4 +526,6 @@ async function startZantor() {
 }
 
 $('restart').addEventListener('click', startZantor);
+restore();
+redraw();
 startZantor();

@@ -54,6 +54,9 @@ export function createBoard(element, { position, mayMove, onMove, onCancel }) {
   });
 
   holdPressesWhileDrawing(board, element);
+  // The board turns only when its drawing gets there; the side asked for is known at once.
+  let bottom = 'w';
+  let turning = Promise.resolve();
 
   return {
     /** Shows `fen`, animated, with the squares of `lastMove` framed. */
@@ -66,13 +69,19 @@ export function createBoard(element, { position, mayMove, onMove, onCancel }) {
       }
     },
 
-    /** 'w' or 'b': the side at the bottom. */
+    /** 'w' or 'b': the side at the bottom, once the board has turned. */
     orientation() {
-      return board.getOrientation() === COLOR.white ? 'w' : 'b';
+      return bottom;
     },
 
+    // cm-chessboard drops a turn asked for while it is turning: the turns wait for each other here.
     setOrientation(side) {
-      board.setOrientation(side === 'w' ? COLOR.white : COLOR.black);
+      if (side === bottom) return;
+      bottom = side;
+      turning = turning.then(() => {
+        const color = bottom === 'w' ? COLOR.white : COLOR.black;
+        if (board.getOrientation() !== color) return board.setOrientation(color);
+      });
     },
   };
 }

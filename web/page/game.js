@@ -8,11 +8,18 @@ export const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0
 
 /**
  * A game from `startFen` with `moves` ({ from, to, promotion }) played, the human on side `human`
- * ('w' or 'b'). `cursor` is the ply on the board (0 = start); `evals[ply]` Zantor's score after
- * that ply, in centipawns from White's side.
+ * ('w' or 'b'), begun on `date` (PGN's "2026.12.17"). `cursor` is the ply on the board (0 =
+ * start); `evals[ply]` Zantor's score after that ply, in centipawns from White's side; `flag` the
+ * side whose time ran out, if one did.
  */
-export function createGame(startFen = START_FEN, moves = [], human = 'w') {
-  return { startFen, moves, cursor: moves.length, evals: [], human };
+export function createGame(startFen = START_FEN, moves = [], human = 'w', date = pgnDate(new Date())) {
+  return { startFen, moves, cursor: moves.length, evals: [], human, date, flag: null };
+}
+
+/** A day as PGN writes it: "2026.12.17". */
+export function pgnDate(day) {
+  const two = (number) => String(number).padStart(2, '0');
+  return `${day.getFullYear()}.${two(day.getMonth() + 1)}.${two(day.getDate())}`;
 }
 
 const SIDE_NAMES = { w: 'White', b: 'Black' };
@@ -109,8 +116,44 @@ export function pvSan(chess, pv) {
   return san.join(' ');
 }
 
+// Only a king, or a king and one bishop or knight: no way to mate, even against a lone king.
+function cannotMate(chess, side) {
+  const pieces = chess
+    .board()
+    .flat()
+    .filter((piece) => piece && piece.color === side && piece.type !== 'k');
+  return pieces.length === 0 || (pieces.length === 1 && ['b', 'n'].includes(pieces[0].type));
+}
+
+/** Whether the game is over: by the rules at its end, or by a fallen flag. */
+export function isOver(game) {
+  return game.flag !== null || positionAt(game, game.moves.length).isGameOver();
+}
+
+/**
+ * The result as PGN writes it: "1-0", "0-1", "1/2-1/2", or "*" while the game goes on. A side
+ * whose flag fell loses, unless the other side has no way to mate: then it is a draw.
+ */
+export function gameResult(game) {
+  const chess = positionAt(game, game.moves.length);
+  if (game.flag) {
+    if (cannotMate(chess, game.flag === 'w' ? 'b' : 'w')) return '1/2-1/2';
+    return game.flag === 'w' ? '0-1' : '1-0';
+  }
+  if (chess.isCheckmate()) return chess.turn() === 'w' ? '0-1' : '1-0';
+  if (chess.isGameOver()) return '1/2-1/2';
+  return '*';
+}
+
 /** The status line while playing. */
 export function playStatus(game) {
+  if (game.flag) {
+    const side = game.flag === 'w' ? 'White' : 'Black';
+    const result = gameResult(game);
+    return result === '1/2-1/2'
+      ? `${side}'s time is up, but a draw: no mate is possible`
+      : `${side} lost on time: ${result}`;
+  }
   const chess = positionAt(game, game.cursor);
   if (chess.isCheckmate()) return `Checkmate: ${chess.turn() === 'w' ? 'Black' : 'White'} wins`;
   if (chess.isStalemate()) return 'Draw by stalemate';
@@ -121,13 +164,56 @@ export function playStatus(game) {
   return chess.turn() === game.human ? 'Your move' : 'Zantor is thinking…';
 }
 
-export function pgnText(game) {
+/**
+ * The game in PGN, with `players` ({ w, b }) named, its date and result, and `control` (a clock's
+ * "3+2", or 'none') as PGN's TimeControl.
+ */
+export function pgnText(game, players, control = 'none') {
   const chess = positionAt(game, game.moves.length);
+  const [minutes, seconds] = control.split('+').map(Number);
+  chess.setHeader('Event', 'Game against Zantor');
+  chess.setHeader('Date', game.date);
+  chess.setHeader('White', players.w);
+  chess.setHeader('Black', players.b);
+  chess.setHeader('Result', gameResult(game));
+  chess.setHeader('TimeControl', control === 'none' ? '-' : `${minutes * 60}+${seconds}`);
+  if (game.flag) chess.setHeader('Termination', 'time forfeit');
   if (game.startFen !== START_FEN) {
     chess.setHeader('SetUp', '1');
     chess.setHeader('FEN', game.startFen);
   }
   return chess.pgn();
+}
+
+/** The game as plain data for storage: moves in UCI, scores with null where none is known. */
+export function savedOfGame(game) {
+  const { startFen, cursor, human, date, flag } = game;
+  const evals = Array.from(game.evals, (value) => value ?? null);
+  return { startFen, moves: game.moves.map(uciOf), cursor, evals, human, date, flag };
+}
+
+/** The game stored by savedOfGame, or null when the data is not a playable game. */
+export function gameOfSaved(saved) {
+  if (typeof saved?.startFen !== 'string' || positionProblem(saved.startFen) || !Array.isArray(saved.moves)) {
+    return null;
+  }
+  const chess = new Chess(saved.startFen);
+  const moves = [];
+  for (const uci of saved.moves) {
+    try {
+      moves.push(moveRecord(chess.move(moveOfUci(String(uci)))));
+    } catch {
+      return null;
+    }
+  }
+  const human = saved.human === 'b' ? 'b' : 'w';
+  const game = createGame(saved.startFen, moves, human, typeof saved.date === 'string' ? saved.date : undefined);
+  if (Number.isInteger(saved.cursor) && saved.cursor >= 0 && saved.cursor <= moves.length) game.cursor = saved.cursor;
+  if (Array.isArray(saved.evals)) {
+    game.evals = saved.evals.slice(0, moves.length + 1).map((value) => (Number.isFinite(value) ? value : undefined));
+  }
+  if (saved.flag === 'w' || saved.flag === 'b') game.flag = saved.flag;
+  return game;
 }
 
 /**

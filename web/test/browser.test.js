@@ -277,6 +277,119 @@ test('a pasted game is reviewed: every position gets a score on the graph', asyn
   );
 });
 
+// Waits until the board shows Black at the bottom (a8 drawn below a1), or White.
+const waitForBelow = (side) =>
+  page.waitForFunction(
+    (black) =>
+      document.querySelector('rect[data-square="a8"]').getBoundingClientRect().y >
+        document.querySelector('rect[data-square="a1"]').getBoundingClientRect().y ===
+      black,
+    WAIT,
+    side === 'b',
+  );
+
+async function reload() {
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => document.body.dataset.engine === 'ready', WAIT);
+}
+
+test('the game, side, strength and orientation survive a reload; the PGN is complete and downloads', async () => {
+  await page.$eval('#strength', (input) => {
+    input.value = '3';
+    input.dispatchEvent(new Event('change'));
+  });
+  await page.click('#flip');
+  const before = { fen: await value('#fen'), plies: await plies(), side: await value('#side') };
+  await waitForBelow('b');
+  await reload();
+  assert.deepEqual({ fen: await value('#fen'), plies: await plies(), side: await value('#side') }, before);
+  assert.equal(await value('#strength'), '3');
+  await waitForBelow('b');
+  assert.equal(await page.$eval('#graph', (svg) => svg.dataset.points), '9');
+  const pgn = await value('#pgn');
+  const today = await page.evaluate(() => {
+    const day = new Date();
+    return `${day.getFullYear()}.${String(day.getMonth() + 1).padStart(2, '0')}.${String(day.getDate()).padStart(2, '0')}`;
+  });
+  const human = before.side === 'w' ? 'White' : 'Black';
+  const zantor = before.side === 'w' ? 'Black' : 'White';
+  for (const header of [
+    `[${human} "You"]`,
+    `[${zantor} "Zantor (depth 3)"]`,
+    `[Date "${today}"]`,
+    '[Result "*"]',
+    '[TimeControl "-"]',
+  ]) {
+    assert.ok(pgn.includes(header), `${header} in ${pgn}`);
+  }
+  // The download: the link the page clicks, and the file's text, read back from its blob URL.
+  await page.evaluate(() => {
+    window.downloads = [];
+    HTMLAnchorElement.prototype.click = function () {
+      window.downloads.push(
+        fetch(this.href).then(async (answer) => ({ name: this.download, text: await answer.text() })),
+      );
+    };
+  });
+  await page.click('#download-pgn');
+  const [file] = await page.evaluate(() => Promise.all(window.downloads));
+  assert.match(file.name, /^zantor-\d{4}-\d{2}-\d{2}\.pgn$/);
+  assert.equal(file.text, `${pgn}\n`);
+  await page.click('#flip');
+  await waitForBelow('w');
+});
+
+const clockMs = async (side) => {
+  const [minutes, seconds] = (await text(`#clock-${side} b`)).split(':').map(Number);
+  return (minutes * 60 + seconds) * 1000;
+};
+
+test('on a clock Zantor answers, the clocks run with their increment, and a fallen flag ends the game', async () => {
+  await page.select('#time-control', '3+2');
+  await page.$eval('#strength', (input) => (input.value = '2'));
+  await page.select('#side', 'w');
+  await page.click('#new-game');
+  await page.waitForFunction(
+    () =>
+      document.getElementById('status').textContent === 'Your move' &&
+      document.querySelectorAll('#moves [data-ply]').length === 0 &&
+      !document.getElementById('clocks').hidden,
+    WAIT,
+  );
+  assert.equal(await page.$eval('#clock-w', (clock) => clock.hasAttribute('data-running')), true);
+  await clickSquare('e2');
+  await clickSquare('e4');
+  await page.waitForFunction(
+    () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
+    WAIT,
+  );
+  // Each side has moved once: its time is under 3:02 (the start and one increment).
+  for (const side of ['w', 'b']) {
+    const left = await clockMs(side);
+    assert.ok(left <= 182000 && left > 120000, `${side}: ${left} ms`);
+  }
+  assert.match(await value('#pgn'), /\[TimeControl "180\+2"\]/);
+  // White's time all but gone, as if the page had been left: the flag falls after the reload.
+  await page.evaluate(() => {
+    const saved = JSON.parse(localStorage.getItem('zantor.page'));
+    saved.clock.left.w = 1500;
+    localStorage.setItem('zantor.page', JSON.stringify(saved));
+  });
+  await reload();
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'White lost on time: 0-1', WAIT);
+  const pgn = await value('#pgn');
+  for (const header of ['[Result "0-1"]', '[Termination "time forfeit"]']) assert.ok(pgn.includes(header), pgn);
+  assert.match(pgn, /0-1$/);
+  assert.equal(await page.$eval('#clock-w', (clock) => clock.hasAttribute('data-fallen')), true);
+  assert.equal(await text('#clock-w b'), '0:00.0');
+  // The game is over: a click on a white piece starts no move.
+  await clickSquare('d2');
+  assert.equal(await page.$$eval('.markers .marker-dot, .markers [data-marker]', (found) => found.length), 0);
+  await page.select('#time-control', 'none');
+  await page.click('#new-game');
+  await page.waitForFunction(() => document.getElementById('clocks').hidden, WAIT);
+});
+
 test('the page reported no error in its console', () => {
   assert.deepEqual(problems, []);
 });

@@ -8,14 +8,29 @@ import {
   START_FEN,
   createGame,
   gameOfPgn,
+  gameOfSaved,
+  gameResult,
+  pgnText,
   playAtCursor,
   positionAt,
   positionCommand,
   positionProblem,
   pvSan,
+  savedOfGame,
   takeBackPly,
 } from '../page/game.js';
 import { createSearches } from '../page/searches.js';
+import {
+  TIME_CONTROLS,
+  clockGo,
+  clockText,
+  createClock,
+  flagFallen,
+  parseControl,
+  pressClock,
+  runClock,
+  timeLeft,
+} from '../page/clock.js';
 
 test('info lines: depth, score, nodes and pv are read; lines with no score are not', () => {
   const cases = [
@@ -170,4 +185,98 @@ test('a pasted position no game can reach is refused with its reason, as the eng
     () => gameOfPgn('[SetUp "1"]\n[FEN "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1"]\n\n1. Qe3 *'),
     /Black is in check/,
   );
+});
+
+test('the clock: time runs for one side, a move adds the increment, a flag falls at zero', () => {
+  assert.deepEqual(
+    TIME_CONTROLS.map(parseControl),
+    [null, [60000, 0], [180000, 2000], [300000, 3000], [900000, 10000]].map(
+      (pair) => pair && { baseMs: pair[0], incrementMs: pair[1] },
+    ),
+  );
+  assert.equal(parseControl('2+1'), null);
+  const clock = createClock('3+2');
+  runClock(clock, 'w', 1000);
+  assert.equal(timeLeft(clock, 'w', 4000), 177000);
+  assert.equal(timeLeft(clock, 'b', 4000), 180000);
+  pressClock(clock, 'w', 4000);
+  assert.deepEqual([timeLeft(clock, 'w', 9000), timeLeft(clock, 'b', 9000)], [179000, 175000]);
+  assert.equal(clockGo(clock, 9000.7), 'wtime 179000 btime 174999 winc 2000 binc 2000');
+  assert.equal(flagFallen(clock, 9000), null);
+  assert.equal(flagFallen(clock, 4000 + 180000), 'b');
+  assert.equal(timeLeft(clock, 'b', 4000 + 500000), 0);
+  // Stopped, no time runs.
+  runClock(clock, null, 10000);
+  assert.deepEqual([timeLeft(clock, 'w', 99999), timeLeft(clock, 'b', 99999)], [179000, 174000]);
+  const cases = [
+    [900000, '15:00'],
+    [61999, '1:01'],
+    [10000, '0:10'],
+    [9999, '0:09.9'],
+    [250, '0:00.2'],
+    [0, '0:00.0'],
+  ];
+  for (const [ms, text] of cases) assert.equal(clockText(ms), text, String(ms));
+});
+
+test('the PGN names the players, the date, the clock and the result; a fallen flag decides it', () => {
+  const game = createGame(START_FEN, [], 'w', '2026.12.17');
+  for (const uci of ['f2f3', 'e7e5', 'g2g4', 'd8h4']) playAtCursor(game, moveOfUci(uci));
+  const mated = pgnText(game, { w: 'You', b: 'Zantor (depth 6)' }, '3+2');
+  for (const header of [
+    '[Date "2026.12.17"]',
+    '[White "You"]',
+    '[Black "Zantor (depth 6)"]',
+    '[Result "0-1"]',
+    '[TimeControl "180+2"]',
+  ]) {
+    assert.ok(mated.includes(header), `${header} in ${mated}`);
+  }
+  assert.match(mated, /2\. g4 Qh4# 0-1$/);
+  const cases = [
+    // [moves, flag, result]
+    [['e2e4'], null, '*'],
+    [['e2e4'], 'w', '0-1'],
+    [['e2e4'], 'b', '1-0'],
+  ];
+  for (const [moves, flag, result] of cases) {
+    const played = createGame();
+    for (const uci of moves) playAtCursor(played, moveOfUci(uci));
+    played.flag = flag;
+    assert.equal(gameResult(played), result, `${moves} ${flag}`);
+  }
+  // The flag falls for Black, but White has a lone king: a draw; White with a knight, too.
+  for (const fen of ['4k3/4q3/8/8/8/8/8/4K3 b - - 0 1', '4k3/4q3/8/8/8/8/8/3NK3 b - - 0 1']) {
+    const drawn = createGame(fen);
+    drawn.flag = 'b';
+    assert.equal(gameResult(drawn), '1/2-1/2', fen);
+    const text = pgnText(drawn, { w: 'You', b: 'Zantor' }, '1+0');
+    for (const header of ['[Termination "time forfeit"]', `[FEN "${fen}"]`, '[SetUp "1"]', '[TimeControl "60+0"]']) {
+      assert.ok(text.includes(header), `${header} in ${text}`);
+    }
+  }
+  const noClock = pgnText(createGame(), { w: 'Zantor (depth 3)', b: 'You' });
+  assert.ok(noClock.includes('[TimeControl "-"]') && noClock.includes('[Result "*"]'), noClock);
+});
+
+test('a saved game comes back as it was; damaged or illegal data gives no game', () => {
+  const game = createGame(START_FEN, [], 'b', '2026.01.02');
+  for (const uci of ['e2e4', 'c7c5', 'g1f3']) playAtCursor(game, moveOfUci(uci));
+  game.evals = [undefined, 20, undefined, 35];
+  game.cursor = 2;
+  const back = gameOfSaved(JSON.parse(JSON.stringify(savedOfGame(game))));
+  assert.deepEqual(back, game);
+  const saved = savedOfGame(game);
+  const damaged = [
+    null,
+    'text',
+    { ...saved, startFen: 42 },
+    { ...saved, startFen: '4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1' },
+    { ...saved, moves: 'e2e4' },
+    { ...saved, moves: ['e2e4', 'e2e4'] },
+  ];
+  for (const data of damaged) assert.equal(gameOfSaved(data), null, JSON.stringify(data));
+  // Out-of-range parts fall back to their defaults.
+  const odd = gameOfSaved({ ...saved, cursor: 9, human: 'x', flag: 'z', evals: ['a', 5] });
+  assert.deepEqual([odd.cursor, odd.human, odd.flag, odd.evals], [3, 'w', null, [undefined, 5]]);
 });
