@@ -16,6 +16,14 @@ export default [
     files: ['**/*.cjs'],
     languageOptions: { sourceType: 'commonjs', globals: { ...globals.worker, ...globals.node } },
   },
+  // The service worker and the file it loads are classic scripts.
+  {
+    files: ['page/sw.js', 'page/offline.js'],
+    languageOptions: { sourceType: 'script', globals: globals.serviceworker },
+  },
   // Code passed to page.evaluate and its kin runs in the page.
-  { files: ['test/**/*.js'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
+  {
+    files: ['test/**/*.js', 'scripts/icons.js'],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
 ];

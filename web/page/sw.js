@@ -76,3 +76,6 @@ self.addEventListener('fetch', (event) => {
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
 // ---- Caching (page helper) ----
+
+// Keeping the page for use offline: offline.js.
+importScripts('offline.js');

@@ -76,9 +76,13 @@ const copies = [
   ['page/style.css', 'style.css'],
   // The service worker's scope is its folder: it must sit beside index.html.
   ['page/sw.js', 'sw.js'],
+  ['page/offline.js', 'offline.js'],
+  ['page/manifest.webmanifest', 'manifest.webmanifest'],
   ['lib/engine-worker.cjs', 'engine-worker.js'],
   ['dist/zantor.cjs', 'zantor.js'],
 ];
+for (const icon of fs.readdirSync(path.join(web, 'page', 'icons')))
+  copies.push([`page/icons/${icon}`, `icons/${icon}`]);
 const board = 'node_modules/cm-chessboard/assets';
 for (const asset of [
   'chessboard.css',
@@ -100,4 +104,14 @@ const notices = ['cm-chessboard', 'chess.js'].map((name) => {
   return `${name}\n${'='.repeat(name.length)}\n\n${license.trim()}\n`;
 });
 fs.writeFileSync(path.join(www, 'THIRD-PARTY-LICENSES.txt'), notices.join('\n'));
+// What the service worker keeps for use offline: every file of the page but itself and the maps.
+function files(folder) {
+  return fs
+    .readdirSync(folder, { withFileTypes: true })
+    .flatMap((entry) =>
+      entry.isDirectory() ? files(path.join(folder, entry.name)).map((file) => `${entry.name}/${file}`) : [entry.name],
+    );
+}
+const offline = files(www).filter((file) => file !== 'sw.js' && !file.endsWith('.map'));
+fs.writeFileSync(path.join(www, 'offline-files.json'), `${JSON.stringify(['./', ...offline.sort()], null, 2)}\n`);
 console.log(`Built ${programs.map((p) => `dist/${p}.cjs`).join(', ')} and the page in www/`);

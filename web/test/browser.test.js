@@ -390,6 +390,46 @@ test('on a clock Zantor answers, the clocks run with their increment, and a fall
   await page.waitForFunction(() => document.getElementById('clocks').hidden, WAIT);
 });
 
+test('once visited, the page installs, and loads and plays with no network', async () => {
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const answer = await fetch(link.href);
+    return { type: answer.headers.get('Content-Type'), body: await answer.json() };
+  });
+  assert.match(manifest.type, /^application\/manifest\+json/);
+  assert.equal(manifest.body.display, 'standalone');
+  const sizes = manifest.body.icons.map((icon) => icon.sizes);
+  assert.ok(sizes.includes('192x192') && sizes.includes('512x512'), sizes.join(' '));
+  for (const icon of manifest.body.icons) {
+    const kind = await page.evaluate(async (src) => (await fetch(src)).headers.get('Content-Type'), icon.src);
+    assert.equal(kind, icon.type, icon.src);
+  }
+  // The service worker has the page and has kept every file of it.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, WAIT);
+  await page.waitForFunction(async () => {
+    const files = await (await fetch('offline-files.json')).json();
+    const cache = await caches.open('zantor-page');
+    const kept = await Promise.all(files.map((file) => cache.match(new URL(file, location.href).href)));
+    return kept.every(Boolean);
+  }, WAIT);
+  await server.stop();
+  await assert.rejects(fetch(server.url), 'the server still answers');
+  await reload();
+  assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
+  await page.click('#new-game');
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move', WAIT);
+  await clickSquare('d2');
+  await clickSquare('d4');
+  await page.waitForFunction(
+    () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
+    WAIT,
+  );
+  const game = new Chess();
+  game.move('d4');
+  const reply = (await plies())[1];
+  assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
+});
+
 test('the page reported no error in its console', () => {
   assert.deepEqual(problems, []);
 });

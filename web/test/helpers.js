@@ -4,7 +4,7 @@ import { fileURLToPath } from 'node:url';
 
 export const webFolder = fileURLToPath(new URL('..', import.meta.url));
 
-/** Starts scripts/serve.js on a free port; resolves with { url, stop }. */
+/** Starts scripts/serve.js on a free port; resolves with { url, stop }; stop() resolves once it has ended. */
 export function startServer() {
   return new Promise((resolve, reject) => {
     const server = spawn(process.execPath, ['scripts/serve.js'], {
@@ -13,10 +13,19 @@ export function startServer() {
       stdio: ['ignore', 'pipe', 'inherit'],
     });
     let output = '';
+    const ended = new Promise((done) => server.once('exit', done));
     server.stdout.on('data', (chunk) => {
       output += chunk;
       const found = output.match(/Serving Zantor at (http:\/\/[^/\s]+\/)/);
-      if (found) resolve({ url: found[1], stop: () => server.kill() });
+      if (found) {
+        resolve({
+          url: found[1],
+          stop: () => {
+            server.kill();
+            return ended;
+          },
+        });
+      }
     });
     server.on('exit', (code) => reject(new Error(`the server ended (${code}): ${output}`)));
   });

@@ -1,0 +1,41 @@
+// The page offline: the service worker (sw.js, which loads this file) keeps a copy of every file
+// of the page, the engine and the pieces, so the page loads and plays with no network once it
+// has been visited. Each file comes from the network while there is one, so a new build is seen
+// at once, and its answer is kept; with no network the kept copy answers. The engine's input
+// channel (sw.js) is never kept.
+
+const OFFLINE_CACHE = 'zantor-page';
+// Written by scripts/build.js: the page's files, all fetched when the service worker installs.
+const OFFLINE_FILES = 'offline-files.json';
+const OFFLINE_SKIP = '/__zantor-input/';
+
+// A failure here must not stop the worker from installing: the engine's channel needs it.
+self.addEventListener('install', (event) => {
+  event.waitUntil(
+    (async () => {
+      const files = await (await fetch(OFFLINE_FILES, { cache: 'no-store' })).json();
+      const cache = await caches.open(OFFLINE_CACHE);
+      await cache.addAll(files.map((file) => new Request(file, { cache: 'no-store' })));
+    })().catch(() => {}),
+  );
+});
+
+async function networkThenCache(event) {
+  const cache = await caches.open(OFFLINE_CACHE);
+  try {
+    const response = await fetch(event.request);
+    if (response.ok) event.waitUntil(cache.put(event.request, response.clone()));
+    return response;
+  } catch (error) {
+    const kept = await cache.match(event.request, { ignoreSearch: true });
+    if (kept) return kept;
+    throw error;
+  }
+}
+
+self.addEventListener('fetch', (event) => {
+  const url = new URL(event.request.url);
+  if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
+  if (url.pathname.includes(OFFLINE_SKIP)) return;
+  event.respondWith(networkThenCache(event));
+});
