@@ -390,6 +390,75 @@ test('on a clock Zantor answers, the clocks run with their increment, and a fall
   await page.waitForFunction(() => document.getElementById('clocks').hidden, WAIT);
 });
 
+test('on a 390x844 phone screen a game is played with taps, and nothing is wider than the screen', async () => {
+  const phone = await browser.newPage();
+  phone.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`phone console: ${message.text()}`);
+  });
+  phone.on('pageerror', (error) => problems.push(`phone page: ${error.message}`));
+  await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  await phone.goto(server.url, { waitUntil: 'load' });
+  await phone.waitForFunction(() => document.body.dataset.engine === 'ready', WAIT);
+  await phone.select('#time-control', 'none');
+  await phone.select('#side', 'w');
+  await phone.$eval('#strength-kind', (select) => (select.value = 'depth'));
+  await phone.$eval('#strength', (input) => (input.value = '2'));
+  await phone.tap('#new-game');
+  await phone.waitForFunction(
+    () => document.querySelectorAll('#moves [data-ply]').length === 0 && document.body.dataset.engine === 'ready',
+    WAIT,
+  );
+  // What sticks out: the page scrolls sideways, or an element reaches past the screen's edge.
+  const wider = await phone.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const out = [...document.querySelectorAll('body *')]
+      .filter((element) => element.getClientRects().length > 0 && element.getBoundingClientRect().right > width + 0.5)
+      .map(
+        (element) =>
+          `${element.tagName.toLowerCase()}#${element.id}.${element.className?.baseVal ?? element.className}`,
+      );
+    return { width, scrollWidth: document.documentElement.scrollWidth, out };
+  });
+  assert.equal(wider.width, 390);
+  assert.deepEqual(wider.out, []);
+  assert.ok(wider.scrollWidth <= 390, `the page is ${wider.scrollWidth} pixels wide`);
+  async function tapSquare(square) {
+    const deadline = Date.now() + WAIT.timeout;
+    for (;;) {
+      const handle = await phone.waitForSelector(`rect[data-square="${square}"]`, { ...WAIT, visible: true });
+      await handle.scrollIntoView();
+      const box = await handle.boundingBox();
+      if (box) {
+        await phone.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        return;
+      }
+      assert.ok(Date.now() < deadline, `square ${square} was never shown`);
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  }
+  const game = new Chess();
+  for (let turn = 0; turn < 3; turn++) {
+    const legal = game.moves({ verbose: true }).map((move) => move.lan);
+    const mine = PREFERRED.find((move) => legal.includes(move)) ?? legal[0];
+    game.move(mine);
+    await tapSquare(mine.slice(0, 2));
+    await tapSquare(mine.slice(2, 4));
+    await phone.waitForFunction(
+      (wanted) =>
+        document.querySelectorAll('#moves [data-ply]').length === wanted && document.body.dataset.engine === 'ready',
+      WAIT,
+      game.history().length + 1,
+    );
+    const reply = (await phone.$$eval('#moves [data-ply]', (spans) => spans.map((span) => span.textContent))).at(-1);
+    assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
+    assert.equal(await phone.$eval('#fen', (input) => input.value), game.fen());
+  }
+  await phone.screenshot({
+    path: (process.env.ZANTOR_SCREENSHOT || path.resolve('zantor-page.png')).replace(/\.png$/, '-phone.png'),
+  });
+  await phone.close();
+});
+
 test('once visited, the page installs, and loads and plays with no network', async () => {
   const manifest = await page.evaluate(async () => {
     const link = document.querySelector('link[rel="manifest"]');
