@@ -28,7 +28,7 @@ static void Fail(const char *what, const Move_List &list, int i) {
 
 // Counts the leaves below p; at the root of a divide run, also prints each move's count. The
 // checks of a verify run are compiled in only there, so that a timed run pays nothing for them.
-template <int S, bool Verify> uint64_t Perft(Board_Position &p, int depth, bool divide) {
+template <Side S, bool Verify> uint64_t Perft(Board_Position &p, int depth, bool divide) {
     Move_List list;
     Generate_Captures<S>(list, p);
     Generate_Quiet<S>(list, p);
@@ -49,13 +49,13 @@ template <int S, bool Verify> uint64_t Perft(Board_Position &p, int depth, bool 
             Fail("a move passed as safe leaves the king attacked", list, i);
         if (legal) {
             if (Verify) {
-                Hash_Key_After_Move(S, list, index, p, undo);
+                Hash_Key_After_Move<S>(list, index, p, undo);
                 const uint64_t incremental = p.hash_key;
                 Hash_Key_From_Scratch(p);
                 if (p.hash_key != incremental)
                     Fail("incremental key differs from scratch", list, i);
             }
-            const uint64_t below = depth <= 1 ? 1 : Perft<1 - S, Verify>(p, depth - 1, false);
+            const uint64_t below = depth <= 1 ? 1 : Perft<Opponent(S), Verify>(p, depth - 1, false);
             if (divide) {
                 char move[6];
                 Move_Text(list.moves[i], move);

@@ -50,8 +50,7 @@ void Hash_Key_From_Scratch(Board_Position &bitboard) {
     if (bitboard.castling_q != 0)
         key ^= hash_castling_q;
     if (bitboard.taking_passage_yes != 0) {
-        key ^= hash_taking_passage;
-        key ^= static_cast<uint8_t>(bitboard.taking_passage_x ^ bitboard.taking_passage_y);
+        key ^= Passage_Key(bitboard.taking_passage_x, bitboard.taking_passage_y);
     }
     bitboard.hash_key = key;
 }

@@ -18,6 +18,11 @@ enum Piece_Kind : uint8_t {
 // Side to move as stored in colour_move.
 enum Side : int { BLACK = 0, WHITE = 1 };
 
+// The side that does not move now.
+constexpr Side Opponent(Side s) {
+    return s == WHITE ? BLACK : WHITE;
+}
+
 // Squares are rank * 8 + file, a1 = 0 ... h8 = 63.
 enum Square_Name : uint8_t {
     A1 = 0,
@@ -120,7 +125,7 @@ inline void Store_Move_State(Board_Position &p, Move_State state) {
 
 // Field access by side, so that one templated body serves both twins.
 // Own = the side S, Opp = the other side.
-template <int S> struct Side_Fields {
+template <Side S> struct Side_Fields {
     static uint64_t &own_all(Board_Position &p) {
         if constexpr (S == WHITE)
             return p.all_white_piece;
@@ -168,30 +173,6 @@ template <int S> struct Side_Fields {
             return p.value_black_material;
         else
             return p.value_white_material;
-    }
-    static uint8_t &own_castling_long(Board_Position &p) {
-        if constexpr (S == WHITE)
-            return p.castling_Q;
-        else
-            return p.castling_q;
-    }
-    static uint8_t &own_castling_short(Board_Position &p) {
-        if constexpr (S == WHITE)
-            return p.castling_K;
-        else
-            return p.castling_k;
-    }
-    static uint8_t &opp_castling_long(Board_Position &p) {
-        if constexpr (S == WHITE)
-            return p.castling_q;
-        else
-            return p.castling_Q;
-    }
-    static uint8_t &opp_castling_short(Board_Position &p) {
-        if constexpr (S == WHITE)
-            return p.castling_k;
-        else
-            return p.castling_K;
     }
     // Const views for readers.
     static uint64_t own_all(const Board_Position &p) {

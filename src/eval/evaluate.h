@@ -50,9 +50,9 @@ int32_t Minor_Square_Balance(const Board_Position &bitboard);
 // What a move of the side S changes in that balance: its piece leaves one square for another
 // (a promoting pawn becomes the new piece there) and a captured piece leaves the board. A kind
 // field holds at most 6; the masks keep any word's reads inside the table.
-template <int S> inline int32_t Minor_Square_Change(Move m) {
+template <Side S> inline int32_t Minor_Square_Change(Move m) {
     const auto &own = minor_square_value[S];
-    const auto &opp = minor_square_value[1 - S];
+    const auto &opp = minor_square_value[Opponent(S)];
     const unsigned f = From_Square(m), t = To_Square(m);
     const unsigned moving = Moving_Kind(m) & 7, captured = Captured_Kind(m) & 7;
     const int32_t change =

@@ -92,7 +92,7 @@ void Hash_Store_Move(uint64_t bucket, uint32_t check, Move move, uint8_t depth) 
     e.move_age = search_age;
 }
 
-void Hash_Store_Score(uint64_t bucket, uint32_t check, int32_t score, uint8_t bound,
+void Hash_Store_Score(uint64_t bucket, uint32_t check, int32_t score, Score_Bound bound,
                       uint8_t depth) {
     if (hash_table == nullptr)
         return;
@@ -108,8 +108,8 @@ void Hash_Store_Score(uint64_t bucket, uint32_t check, int32_t score, uint8_t bo
     e.score_age = search_age;
 }
 
-void Hash_Store(const Move_List &list, uint8_t index, uint64_t key, int32_t score, uint8_t bound,
-                uint8_t depth, uint8_t ply) {
+void Hash_Store(const Move_List &list, uint8_t index, uint64_t key, int32_t score,
+                Score_Bound bound, uint8_t depth, uint8_t ply) {
     const uint8_t remaining = static_cast<uint8_t>(depth - ply);
     Hash_Store_Move(Hash_Bucket(key), Hash_Check(key), list.moves[index], remaining);
     Hash_Store_Score(Hash_Bucket(key), Hash_Check(key), score, bound, remaining);
@@ -127,23 +127,24 @@ static const Hash_Entry *Hash_Score_Slot(uint64_t key, uint8_t ply, uint8_t dept
     return &e;
 }
 
-int32_t Hash_Probe_White(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta) {
+template <Side S>
+int32_t Hash_Probe(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta) {
     const Hash_Entry *e = Hash_Score_Slot(key, ply, depth);
     if (e == nullptr)
         return hash_miss;
-    if (e->score_bound == 2)
-        return e->score >= beta ? e->score : hash_miss;
-    return e->score < alpha ? e->score : hash_miss;
+    if constexpr (S == WHITE) {
+        if (e->score_bound == BOUND_AT_LEAST)
+            return e->score >= beta ? e->score : hash_miss;
+        return e->score < alpha ? e->score : hash_miss;
+    } else {
+        if (e->score_bound == BOUND_AT_LEAST)
+            return e->score <= alpha ? e->score : hash_miss;
+        return e->score > beta ? e->score : hash_miss;
+    }
 }
 
-int32_t Hash_Probe_Black(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta) {
-    const Hash_Entry *e = Hash_Score_Slot(key, ply, depth);
-    if (e == nullptr)
-        return hash_miss;
-    if (e->score_bound == 2)
-        return e->score <= alpha ? e->score : hash_miss;
-    return e->score > beta ? e->score : hash_miss;
-}
+template int32_t Hash_Probe<WHITE>(uint64_t, uint8_t, uint8_t, int32_t, int32_t);
+template int32_t Hash_Probe<BLACK>(uint64_t, uint8_t, uint8_t, int32_t, int32_t);
 
 Move Hash_Move(uint64_t key) {
     if (hash_table == nullptr)

@@ -3,6 +3,13 @@
 #include <cstdint>
 
 #include "board/move.h"
+#include "board/position.h"
+
+// What a stored score tells of the node, for the side to move there: a move reached or passed
+// the window (the true score is at least this), a move raised the window without passing it
+// (exactly this), or no move raised it (at most this). A probe cuts off again on an at-least score
+// beyond the window, and on any other one only when it falls short of the window.
+enum Score_Bound : uint8_t { BOUND_EXACT = 1, BOUND_AT_LEAST = 2, BOUND_AT_MOST = 3 };
 
 struct Hash_Entry {
     uint32_t move_check;
@@ -27,12 +34,16 @@ void Hash_Init();
 void Hash_Resize(uint16_t megabytes);
 void Hash_Clear();
 void Hash_Release();
-void Hash_Store(const Move_List &list, uint8_t index, uint64_t key, int32_t score, uint8_t bound,
-                uint8_t depth, uint8_t ply);
+void Hash_Store(const Move_List &list, uint8_t index, uint64_t key, int32_t score,
+                Score_Bound bound, uint8_t depth, uint8_t ply);
 void Hash_Store_Move(uint64_t bucket, uint32_t check, Move move, uint8_t depth);
-void Hash_Store_Score(uint64_t bucket, uint32_t check, int32_t score, uint8_t bound, uint8_t depth);
-int32_t Hash_Probe_White(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
-int32_t Hash_Probe_Black(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
+void Hash_Store_Score(uint64_t bucket, uint32_t check, int32_t score, Score_Bound bound,
+                      uint8_t depth);
+// The stored score when it settles the node of the side S within the window, else hash_miss.
+template <Side S>
+int32_t Hash_Probe(uint64_t key, uint8_t ply, uint8_t depth, int32_t alpha, int32_t beta);
+extern template int32_t Hash_Probe<WHITE>(uint64_t, uint8_t, uint8_t, int32_t, int32_t);
+extern template int32_t Hash_Probe<BLACK>(uint64_t, uint8_t, uint8_t, int32_t, int32_t);
 // The key's stored best move, 0 when its bucket holds none for it.
 Move Hash_Move(uint64_t key);
 // Brings the key's stored best move, when the list has it, to the front.

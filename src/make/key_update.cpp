@@ -1,12 +1,10 @@
 #include "board/hash_keys.h"
 #include "make/make_move.h"
 
-namespace {
-
 // One body per side, so that the side's key tables are known where the pieces are keyed.
-template <int S>
-void Key_After_Move(const Move_List &list, uint8_t index, Board_Position &bitboard,
-                    const Undo_Record &undo) {
+template <Side S>
+void Hash_Key_After_Move(const Move_List &list, uint8_t index, Board_Position &bitboard,
+                         const Undo_Record &undo) {
     const Move m = list.moves[index];
     const unsigned k = Moving_Kind(m), c = Captured_Kind(m), f = From_Square(m), t = To_Square(m);
     const unsigned T = Move_Type_Of(m);
@@ -40,13 +38,13 @@ void Key_After_Move(const Move_List &list, uint8_t index, Board_Position &bitboa
     case move_promotion_bishop:
     case move_promotion_rook:
     case move_promotion_queen:
-        key ^= own[T - 10][t] ^ own[k][f];
+        key ^= own[Promoted_Kind(T)][t] ^ own[k][f];
         break;
     case move_capture_promotion_knight:
     case move_capture_promotion_bishop:
     case move_capture_promotion_rook:
     case move_capture_promotion_queen:
-        key ^= opp[c][t] ^ own[k][f] ^ own[T - 20][t];
+        key ^= opp[c][t] ^ own[k][f] ^ own[Promoted_Kind(T)][t];
         break;
     default:
         break;
@@ -66,21 +64,14 @@ void Key_After_Move(const Move_List &list, uint8_t index, Board_Position &bitboa
     }
     // 4-5. En passant before and after.
     if (undo.taking_passage_yes != 0)
-        key ^= hash_taking_passage ^
-               static_cast<uint8_t>(undo.taking_passage_x ^ undo.taking_passage_y);
+        key ^= Passage_Key(undo.taking_passage_x, undo.taking_passage_y);
     if (bitboard.taking_passage_yes != 0)
-        key ^= hash_taking_passage ^
-               static_cast<uint8_t>(bitboard.taking_passage_x ^ bitboard.taking_passage_y);
-    // 6.
+        key ^= Passage_Key(bitboard.taking_passage_x, bitboard.taking_passage_y);
+    // 6. The record takes the new key.
     bitboard.hash_key = key;
 }
 
-} // namespace
-
-void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_Position &bitboard,
-                         const Undo_Record &undo) {
-    if (side == 1)
-        Key_After_Move<WHITE>(list, index, bitboard, undo);
-    else
-        Key_After_Move<BLACK>(list, index, bitboard, undo);
-}
+template void Hash_Key_After_Move<WHITE>(const Move_List &, uint8_t, Board_Position &,
+                                         const Undo_Record &);
+template void Hash_Key_After_Move<BLACK>(const Move_List &, uint8_t, Board_Position &,
+                                         const Undo_Record &);

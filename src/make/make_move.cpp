@@ -8,12 +8,12 @@
 namespace {
 
 // The piece sets of side S: lifting a piece from s and landing it on s are the same toggle.
-template <int S> inline void Toggle_Own(Board_Position &p, unsigned s) {
+template <Side S> inline void Toggle_Own(Board_Position &p, unsigned s) {
     using F = Side_Fields<S>;
     F::own_all(p) ^= single_bit[s];
     F::own_piece(p)[F::own_name(p)[s]] ^= single_bit[s];
 }
-template <int S> inline void Toggle_Opp(Board_Position &p, unsigned s) {
+template <Side S> inline void Toggle_Opp(Board_Position &p, unsigned s) {
     using F = Side_Fields<S>;
     F::opp_all(p) ^= single_bit[s];
     F::opp_piece(p)[F::opp_name(p)[s]] ^= single_bit[s];
@@ -21,7 +21,7 @@ template <int S> inline void Toggle_Opp(Board_Position &p, unsigned s) {
 
 } // namespace
 
-template <int S> bool Make_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T) {
+template <Side S> bool Make_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T) {
     using F = Side_Fields<S>;
     using R = Side_Rules<S>;
     uint8_t *own_name = F::own_name(p);
@@ -47,7 +47,7 @@ template <int S> bool Make_Rare_Move(Board_Position &p, unsigned f, unsigned t, 
         own_name[t] = own_name[f];
         own_name[f] = 0;
         Toggle_Opp<S>(p, taken);
-        F::opp_material(p) = Add16(F::opp_material(p), -100);
+        F::opp_material(p) = Add16(F::opp_material(p), -material_value[PAWN]);
         opp_name[taken] = 0;
         Toggle_Own<S>(p, t);
         break;
@@ -57,9 +57,10 @@ template <int S> bool Make_Rare_Move(Board_Position &p, unsigned f, unsigned t, 
     case move_promotion_rook:
     case move_promotion_queen:
         Toggle_Own<S>(p, f);
-        own_name[t] = static_cast<uint8_t>(T - 10);
+        own_name[t] = static_cast<uint8_t>(Promoted_Kind(T));
         own_name[f] = 0;
-        F::own_material(p) = Add16(F::own_material(p), material_value[T - 10] - 100);
+        F::own_material(p) =
+            Add16(F::own_material(p), material_value[Promoted_Kind(T)] - material_value[PAWN]);
         Toggle_Own<S>(p, t);
         break;
     case move_capture_promotion_knight:
@@ -68,9 +69,10 @@ template <int S> bool Make_Rare_Move(Board_Position &p, unsigned f, unsigned t, 
     case move_capture_promotion_queen:
         Toggle_Own<S>(p, f);
         Toggle_Opp<S>(p, t);
-        F::own_material(p) = Add16(F::own_material(p), material_value[T - 20] - 100);
+        F::own_material(p) =
+            Add16(F::own_material(p), material_value[Promoted_Kind(T)] - material_value[PAWN]);
         F::opp_material(p) = Add16(F::opp_material(p), -material_value[opp_name[t]]);
-        own_name[t] = static_cast<uint8_t>(T - 20);
+        own_name[t] = static_cast<uint8_t>(Promoted_Kind(T));
         opp_name[t] = 0;
         own_name[f] = 0;
         Toggle_Own<S>(p, t);
@@ -81,7 +83,7 @@ template <int S> bool Make_Rare_Move(Board_Position &p, unsigned f, unsigned t, 
     return true;
 }
 
-template <int S>
+template <Side S>
 bool Unmake_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T, unsigned c) {
     using F = Side_Fields<S>;
     using R = Side_Rules<S>;
@@ -108,7 +110,7 @@ bool Unmake_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T, uns
         own_name[f] = own_name[t];
         opp_name[taken] = static_cast<uint8_t>(c);
         own_name[t] = 0;
-        F::opp_material(p) = Add16(F::opp_material(p), 100);
+        F::opp_material(p) = Add16(F::opp_material(p), material_value[PAWN]);
         F::own_all(p) ^= single_bit[f];
         F::opp_all(p) ^= single_bit[taken];
         F::own_piece(p)[own_name[f]] ^= single_bit[f];
@@ -120,7 +122,8 @@ bool Unmake_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T, uns
     case move_promotion_rook:
     case move_promotion_queen:
         Toggle_Own<S>(p, t);
-        F::own_material(p) = Add16(F::own_material(p), 100 - material_value[own_name[t]]);
+        F::own_material(p) =
+            Add16(F::own_material(p), material_value[PAWN] - material_value[own_name[t]]);
         own_name[f] = PAWN;
         own_name[t] = 0;
         Toggle_Own<S>(p, f);
@@ -130,7 +133,8 @@ bool Unmake_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T, uns
     case move_capture_promotion_rook:
     case move_capture_promotion_queen:
         Toggle_Own<S>(p, t);
-        F::own_material(p) = Add16(F::own_material(p), 100 - material_value[own_name[t]]);
+        F::own_material(p) =
+            Add16(F::own_material(p), material_value[PAWN] - material_value[own_name[t]]);
         F::opp_material(p) = Add16(F::opp_material(p), material_value[c]);
         own_name[f] = PAWN;
         opp_name[t] = static_cast<uint8_t>(c);

@@ -70,8 +70,8 @@ inline uint16_t Add16(uint16_t a, int b) {
 
 // Castling, en passant and promotions, made and taken back out of line so that the common moves,
 // inlined where they are played, need few registers; false for a type no generator makes.
-template <int S> bool Make_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T);
-template <int S>
+template <Side S> bool Make_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T);
+template <Side S>
 bool Unmake_Rare_Move(Board_Position &p, unsigned f, unsigned t, unsigned T, unsigned c);
 extern template bool Make_Rare_Move<WHITE>(Board_Position &, unsigned, unsigned, unsigned);
 extern template bool Make_Rare_Move<BLACK>(Board_Position &, unsigned, unsigned, unsigned);
@@ -82,7 +82,7 @@ extern template bool Unmake_Rare_Move<BLACK>(Board_Position &, unsigned, unsigne
 
 // Make and unmake for the side S that moves; one body serves both sides. They run at every node,
 // so their bodies are here for the callers to inline.
-template <int S>
+template <Side S>
 [[gnu::always_inline]] inline void Make_Move(Board_Position &p, const Move_List &list,
                                              uint8_t index, Undo_Record &undo) {
     using F = Side_Fields<S>;
@@ -145,7 +145,7 @@ template <int S>
     Store_Move_State(p, state & rights_kept[Rights_Lost(f, t)]);
 }
 
-template <int S>
+template <Side S>
 [[gnu::always_inline]] inline void Unmake_Move(Board_Position &p, const Undo_Record &undo,
                                                const Move_List &list, uint8_t index) {
     using F = Side_Fields<S>;
@@ -185,27 +185,15 @@ template <int S>
     }
 }
 
-// The twin names, for callers that know the side only at run time or by name.
-inline void Make_Move_White(Board_Position &bitboard, const Move_List &list, uint8_t index,
-                            Undo_Record &undo) {
-    Make_Move<WHITE>(bitboard, list, index, undo);
-}
-inline void Make_Move_Black(Board_Position &bitboard, const Move_List &list, uint8_t index,
-                            Undo_Record &undo) {
-    Make_Move<BLACK>(bitboard, list, index, undo);
-}
-inline void Unmake_Move_White(Board_Position &bitboard, const Undo_Record &undo,
-                              const Move_List &list, uint8_t index) {
-    Unmake_Move<WHITE>(bitboard, undo, list, index);
-}
-inline void Unmake_Move_Black(Board_Position &bitboard, const Undo_Record &undo,
-                              const Move_List &list, uint8_t index) {
-    Unmake_Move<BLACK>(bitboard, undo, list, index);
-}
-// side 1 after a move of White, 0 after a move of Black; bitboard.hash_key still holds the
-// key before the move.
-void Hash_Key_After_Move(int side, const Move_List &list, uint8_t index, Board_Position &bitboard,
+// The key after a move of the side S, made on the record; bitboard.hash_key still holds the key
+// before the move.
+template <Side S>
+void Hash_Key_After_Move(const Move_List &list, uint8_t index, Board_Position &bitboard,
                          const Undo_Record &undo);
+extern template void Hash_Key_After_Move<WHITE>(const Move_List &, uint8_t, Board_Position &,
+                                                const Undo_Record &);
+extern template void Hash_Key_After_Move<BLACK>(const Move_List &, uint8_t, Board_Position &,
+                                                const Undo_Record &);
 
 // Makes the move for the side to move, tests the mover's king and takes the move back.
 bool Move_Is_Legal(Board_Position &bitboard, const Move_List &list, uint8_t index);

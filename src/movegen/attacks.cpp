@@ -52,7 +52,7 @@ inline uint8_t Slider_On_Ray(unsigned s, uint64_t occ, uint64_t sliders,
 // The first attacker of the king of side S on square k, in the walk's order: a line is looked at
 // only when an enemy slider of its kind stands on it, since no other line can give an attacker.
 // Out of line: most tests end before it.
-template <int S>
+template <Side S>
 [[gnu::noinline]] uint8_t First_King_Attacker(const Board_Position &bitboard, unsigned k) {
     using F = Side_Fields<S>;
     const uint64_t occ = bitboard.all_piece;
@@ -99,7 +99,7 @@ template <int S>
 } // namespace
 
 // Attacks on the king of side S: kind of the first attacker, 0 when none.
-template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
+template <Side S> uint8_t King_Attacked(const Board_Position &bitboard) {
     using F = Side_Fields<S>;
     const uint64_t king = F::own_piece(bitboard)[KING];
     // A position without this king has nothing to attack.
@@ -115,7 +115,7 @@ template <int S> uint8_t King_Attacked(const Board_Position &bitboard) {
 }
 
 // The squares from which a move needs the king test: see King_Guard.
-template <int S> King_Guard King_Guard_Of(const Board_Position &bitboard) {
+template <Side S> King_Guard King_Guard_Of(const Board_Position &bitboard) {
     using F = Side_Fields<S>;
     const uint64_t king = F::own_piece(bitboard)[KING];
     // Nothing to test without a king; everything while it is attacked.
@@ -143,7 +143,7 @@ template <int S> King_Guard King_Guard_Of(const Board_Position &bitboard) {
 // The squares from which each kind could attack the enemy king, and the lines of the king on
 // which an own slider stands behind whatever square a move leaves. A side without a king gives
 // empty sets, which is right: nothing attacks a king that is not there.
-template <int S> Check_Filter Check_Filter_Of(const Board_Position &bitboard) {
+template <Side S> Check_Filter Check_Filter_Of(const Board_Position &bitboard) {
     using F = Side_Fields<S>;
     Check_Filter filter{};
     const uint64_t king = F::opp_piece(bitboard)[KING];
@@ -166,7 +166,7 @@ template <int S> Check_Filter Check_Filter_Of(const Board_Position &bitboard) {
 // The castling squares lie on the defender's first rank: nothing lies behind them, and the
 // attackers' pawns stand one rank further in, beside the file (both squares exist for the c- to
 // g-files). The lines are looked at in a fixed order for each side.
-template <int A> uint8_t Square_Attacked_By(const Board_Position &bitboard, unsigned s) {
+template <Side A> uint8_t Square_Attacked_By(const Board_Position &bitboard, unsigned s) {
     using F = Side_Fields<A>;
     const uint64_t occ = bitboard.all_piece, attackers = F::own_all(bitboard);
     const uint8_t *name = F::own_name(bitboard);

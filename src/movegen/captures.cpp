@@ -4,6 +4,16 @@
 
 namespace {
 
+// A capture's sort value: the most valuable victim first, and among equal victims the least
+// valuable attacker (kinds count up in value). Worked out on unsigned kinds, so a no-piece
+// victim sorts below every capture.
+constexpr int32_t Mvv_Lva(unsigned victim, unsigned attacker) {
+    return static_cast<int32_t>(10 * victim - attacker);
+}
+// En passant sorts with a queen's capture of a pawn: behind every other capture of a pawn but the
+// king's.
+constexpr int32_t PASSAGE_SORT_VALUE = 5;
+
 // Appends a capture on the nearest piece of a ray when it belongs to the targets; a ray without
 // a target on it cannot give one, so it is passed over without a scan.
 template <typename D>
@@ -19,7 +29,7 @@ inline void Ray_Capture(Move_List &list, int &n, unsigned s, uint64_t occ, uint6
     // entry is written either way and counted only when it is one; the list always has room.
     const unsigned c = opp_name[b];
     list.moves[n] = Pack_Move(c, move_capture, s, b, kind);
-    list.sort_values[n] = static_cast<int32_t>(10 * c - kind);
+    list.sort_values[n] = Mvv_Lva(c, kind);
     n += static_cast<int>((targets >> b) & 1);
 }
 
@@ -30,7 +40,7 @@ inline void Leaper_Captures(Move_List &list, int &n, uint64_t hits, unsigned s,
         const unsigned t = Bit_Scan_Forward(hits);
         const unsigned c = opp_name[t];
         list.moves[n] = Pack_Move(c, move_capture, s, t, kind);
-        list.sort_values[n] = static_cast<int32_t>(10 * c - kind);
+        list.sort_values[n] = Mvv_Lva(c, kind);
         ++n;
     }
 }
@@ -47,7 +57,7 @@ inline void Promotions(Move_List &list, int &n, unsigned c, unsigned first_type,
 
 } // namespace
 
-template <int S> void Generate_Captures(Move_List &list, const Board_Position &bitboard) {
+template <Side S> void Generate_Captures(Move_List &list, const Board_Position &bitboard) {
     using F = Side_Fields<S>;
     using R = Side_Rules<S>;
     const uint64_t *own = F::own_piece(bitboard);
@@ -83,11 +93,11 @@ template <int S> void Generate_Captures(Move_List &list, const Board_Position &b
             const unsigned t1 = s + lower_step, t2 = s + upper_step;
             if ((lower & single_bit[t1]) != 0) {
                 list.moves[n] = Pack_Move(opp_name[t1], move_capture, s, t1, PAWN);
-                list.sort_values[n++] = static_cast<int32_t>(10 * opp_name[t1] - PAWN);
+                list.sort_values[n++] = Mvv_Lva(opp_name[t1], PAWN);
             }
             if ((upper & single_bit[t2]) != 0) {
                 list.moves[n] = Pack_Move(opp_name[t2], move_capture, s, t2, PAWN);
-                list.sort_values[n++] = static_cast<int32_t>(10 * opp_name[t2] - PAWN);
+                list.sort_values[n++] = Mvv_Lva(opp_name[t2], PAWN);
             }
         }
     } else {
@@ -109,12 +119,12 @@ template <int S> void Generate_Captures(Move_List &list, const Board_Position &b
                 if (e == s + R::passage_first && s % 8 != R::passage_first_edge) {
                     list.moves[n] =
                         Pack_Move(opp_name[e + R::passage_taken], move_taking_passage, s, e, PAWN);
-                    list.sort_values[n++] = 5;
+                    list.sort_values[n++] = PASSAGE_SORT_VALUE;
                 }
                 if (e == s + R::passage_second && s % 8 != R::passage_second_edge) {
                     list.moves[n] =
                         Pack_Move(opp_name[e + R::passage_taken], move_taking_passage, s, e, PAWN);
-                    list.sort_values[n++] = 5;
+                    list.sort_values[n++] = PASSAGE_SORT_VALUE;
                 }
             }
         }

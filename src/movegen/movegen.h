@@ -6,25 +6,25 @@
 #include "board/position.h"
 
 // Fill the list from index 0 with captures, en passant and promotions of the side S.
-template <int S> void Generate_Captures(Move_List &list, const Board_Position &bitboard);
+template <Side S> void Generate_Captures(Move_List &list, const Board_Position &bitboard);
 // Append the quiet moves and castling of the side S; only right after the capture generator.
-template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitboard);
+template <Side S> void Generate_Quiet(Move_List &list, const Board_Position &bitboard);
 
 // True only when Generate_Quiet of the side S would append exactly this move word, castling
 // aside: a simple move of an own piece that it reaches. Castling and positions so crowded that the
 // list might fill up answer false, so a caller that needs certainty generates the list instead.
-template <int S> bool Quiet_Move_Generated(const Board_Position &bitboard, Move m);
+template <Side S> bool Quiet_Move_Generated(const Board_Position &bitboard, Move m);
 
 void Add_Move(Move_List &list, unsigned captured_kind, unsigned move_type, unsigned from_square,
               unsigned to_square, unsigned moving_kind);
 
 // Kind of the first piece of the side S found attacking a castling square, 0 when none: rank 1
 // for Black's attacks, rank 8 for White's.
-template <int S> uint8_t Square_Attacked_By(const Board_Position &bitboard, unsigned square);
+template <Side S> uint8_t Square_Attacked_By(const Board_Position &bitboard, unsigned square);
 
 // Kind of the first attacker found on the king of the side S, 0 when none (or when it has no
 // king).
-template <int S> uint8_t King_Attacked(const Board_Position &bitboard);
+template <Side S> uint8_t King_Attacked(const Board_Position &bitboard);
 
 // The squares a move of the side to move must start from to need the king test afterwards: every
 // square while the king is attacked, else the king's own squares and those on its lines that
@@ -32,7 +32,7 @@ template <int S> uint8_t King_Attacked(const Board_Position &bitboard);
 struct King_Guard {
     uint64_t test_from;
 };
-template <int S> King_Guard King_Guard_Of(const Board_Position &bitboard);
+template <Side S> King_Guard King_Guard_Of(const Board_Position &bitboard);
 
 // True when the king test after this move is sure to find nothing; a captured piece only takes
 // an enemy away. En passant also empties a second square, so it always needs the test.
@@ -52,7 +52,7 @@ struct Check_Filter {
     // when an own bishop or queen does: a move leaving any other square opens no line to it.
     uint64_t uncover;
 };
-template <int S> Check_Filter Check_Filter_Of(const Board_Position &bitboard);
+template <Side S> Check_Filter Check_Filter_Of(const Board_Position &bitboard);
 
 // False only when the move, made, surely leaves the enemy king unattacked. Castling, en passant
 // (which empties a second square) and promotions always go to the king test. A kind field holds
@@ -78,38 +78,6 @@ extern template uint8_t King_Attacked<BLACK>(const Board_Position &);
 extern template King_Guard King_Guard_Of<BLACK>(const Board_Position &);
 extern template Check_Filter Check_Filter_Of<BLACK>(const Board_Position &);
 extern template bool Quiet_Move_Generated<BLACK>(const Board_Position &, Move);
-
-// The twin names, for callers that know the side only at run time or by name.
-inline void Generate_Captures_White(Move_List &list, const Board_Position &bitboard) {
-    Generate_Captures<WHITE>(list, bitboard);
-}
-inline void Generate_Captures_Black(Move_List &list, const Board_Position &bitboard) {
-    Generate_Captures<BLACK>(list, bitboard);
-}
-inline void Generate_Quiet_White(Move_List &list, const Board_Position &bitboard) {
-    Generate_Quiet<WHITE>(list, bitboard);
-}
-inline void Generate_Quiet_Black(Move_List &list, const Board_Position &bitboard) {
-    Generate_Quiet<BLACK>(list, bitboard);
-}
-inline uint8_t Square_Attacked_By_White(const Board_Position &bitboard, unsigned square) {
-    return Square_Attacked_By<WHITE>(bitboard, square);
-}
-inline uint8_t Square_Attacked_By_Black(const Board_Position &bitboard, unsigned square) {
-    return Square_Attacked_By<BLACK>(bitboard, square);
-}
-inline uint8_t White_King_Attacked(const Board_Position &bitboard) {
-    return King_Attacked<WHITE>(bitboard);
-}
-inline uint8_t Black_King_Attacked(const Board_Position &bitboard) {
-    return King_Attacked<BLACK>(bitboard);
-}
-inline King_Guard White_King_Guard(const Board_Position &bitboard) {
-    return King_Guard_Of<WHITE>(bitboard);
-}
-inline King_Guard Black_King_Guard(const Board_Position &bitboard) {
-    return King_Guard_Of<BLACK>(bitboard);
-}
 
 // Both generators for the side to move.
 void Generate_All_Moves(Move_List &list, const Board_Position &bitboard);

@@ -13,12 +13,12 @@ void Add_Move(Move_List &list, unsigned captured_kind, unsigned move_type, unsig
 namespace {
 
 // A pawn of the side S on s pushes as a quiet move: it stands off its promotion rank.
-template <int S> inline bool Pawn_May_Push(unsigned s) {
+template <Side S> inline bool Pawn_May_Push(unsigned s) {
     using R = Side_Rules<S>;
     return S == WHITE ? s < R::promotion_low : s >= R::promotion_low + 8;
 }
 // A pawn of the side S on s stands on its home rank, from which it may push two squares.
-template <int S> inline bool On_Double_Rank(unsigned s) {
+template <Side S> inline bool On_Double_Rank(unsigned s) {
     using R = Side_Rules<S>;
     return s >= R::double_low && s < R::double_low + 8;
 }
@@ -77,7 +77,7 @@ inline void Ray_Quiets(Move_List &list, int &n, unsigned s, uint64_t occ, unsign
 
 } // namespace
 
-template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitboard) {
+template <Side S> void Generate_Quiet(Move_List &list, const Board_Position &bitboard) {
     using F = Side_Fields<S>;
     using R = Side_Rules<S>;
     const uint64_t *own = F::own_piece(bitboard);
@@ -94,15 +94,15 @@ template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitb
         list.move_count = static_cast<uint8_t>(n);
         if (castle_long != 0 &&
             (occ & (single_bit[R::long_b] | single_bit[R::long_c] | single_bit[R::long_d])) == 0 &&
-            Square_Attacked_By<1 - S>(bitboard, R::long_c) == 0 &&
-            Square_Attacked_By<1 - S>(bitboard, R::long_d) == 0 &&
-            Square_Attacked_By<1 - S>(bitboard, R::king_home) == 0) {
+            Square_Attacked_By<Opponent(S)>(bitboard, R::long_c) == 0 &&
+            Square_Attacked_By<Opponent(S)>(bitboard, R::long_d) == 0 &&
+            Square_Attacked_By<Opponent(S)>(bitboard, R::king_home) == 0) {
             Add_Move(list, 0, move_castling_queen, k, R::long_c, KING);
         }
         if (castle_short != 0 && (occ & (single_bit[R::short_f] | single_bit[R::short_g])) == 0 &&
-            Square_Attacked_By<1 - S>(bitboard, R::king_home) == 0 &&
-            Square_Attacked_By<1 - S>(bitboard, R::short_f) == 0 &&
-            Square_Attacked_By<1 - S>(bitboard, R::short_g) == 0) {
+            Square_Attacked_By<Opponent(S)>(bitboard, R::king_home) == 0 &&
+            Square_Attacked_By<Opponent(S)>(bitboard, R::short_f) == 0 &&
+            Square_Attacked_By<Opponent(S)>(bitboard, R::short_g) == 0) {
             Add_Move(list, 0, move_castling_king, k, R::short_g, KING);
         }
         n = list.move_count;
@@ -159,7 +159,7 @@ template <int S> void Generate_Quiet(Move_List &list, const Board_Position &bitb
             Quiet_Targets(list, n, single_bit[single], s, PAWN);
         }
     }
-    // 9.
+    // 9. The list ends after the last move written.
     list.move_count = static_cast<uint8_t>(n);
 }
 
@@ -168,7 +168,7 @@ namespace {
 // Most moves the generators can write for the side S: a pawn at most 12 (three promotion
 // squares), a knight 8, a bishop 13, a rook 14, a queen 27, the king 8 and two castlings. While
 // this stays within the fill limit no generator stops early.
-template <int S> inline bool Moves_Surely_Fit(const Board_Position &bitboard) {
+template <Side S> inline bool Moves_Surely_Fit(const Board_Position &bitboard) {
     using F = Side_Fields<S>;
     const uint64_t *own = F::own_piece(bitboard);
     const int most = 12 * Pop_Count(own[PAWN]) + 8 * Pop_Count(own[KNIGHT]) +
@@ -189,7 +189,7 @@ inline uint64_t Bishop_Quiet_Targets(unsigned s, uint64_t occ) {
 
 } // namespace
 
-template <int S> bool Quiet_Move_Generated(const Board_Position &bitboard, Move m) {
+template <Side S> bool Quiet_Move_Generated(const Board_Position &bitboard, Move m) {
     using F = Side_Fields<S>;
     using R = Side_Rules<S>;
     if (Move_Type_Of(m) != move_simple || Captured_Kind(m) != 0 || !Moves_Surely_Fit<S>(bitboard))

@@ -6,7 +6,7 @@
 #include "board/position.h"
 #include "movegen/tables.h"
 
-template <int S> struct Side_Rules;
+template <Side S> struct Side_Rules;
 
 template <> struct Side_Rules<WHITE> {
     static constexpr int push = 8;                    // single pawn push

@@ -1,5 +1,6 @@
 #include "board/bits.h"
 #include "board/hash_keys.h"
+#include "eval/evaluate.h"
 #include "io/output.h"
 #include "make/make_move.h"
 #include "make/self_check.h"
@@ -11,6 +12,16 @@
 namespace {
 
 constexpr int DEEPEST_ITERATION = 50;
+
+// A clock is shared among the moves still to play: MOVES_LEFT_AT_START less one for every two
+// plies of the game, and never fewer than MOVES_LEFT_AT_LEAST.
+constexpr int MOVES_LEFT_AT_START = 80;
+constexpr int MOVES_LEFT_AT_LEAST = 20;
+// No iteration starts after this share of a move's time has gone (from the fourth iteration on),
+// and one iteration may run this many times that share before the poll stops it.
+constexpr int ITERATION_SHARE = 3;
+constexpr int ITERATION_HARD_FACTOR = 30;
+constexpr int BUDGET_CHECK_MIN_DEPTH = 4;
 
 // How long after "go" the first iteration may run, whatever the cap (milliseconds).
 constexpr int64_t FIRST_ITERATION_GRACE_MS = 100;
@@ -48,7 +59,7 @@ bool Position_Is_Searchable(const Board_Position &p) {
     // exactly one king per side.
     if (Pop_Count(p.white_piece[KING]) != 1 || Pop_Count(p.black_piece[KING]) != 1)
         return false;
-    return (p.colour_move == 1 ? Black_King_Attacked(p) : White_King_Attacked(p)) == 0;
+    return (p.colour_move == WHITE ? King_Attacked<BLACK>(p) : King_Attacked<WHITE>(p)) == 0;
 }
 
 void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) {
@@ -63,9 +74,9 @@ void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) 
     // Limits: an iteration limit, a budget for starting iterations and a hard limit for one.
     const double clock_time = white ? limits.wtime : limits.btime;
     const double increment = white ? limits.winc : limits.binc;
-    int moves_left = 80 - game_move_count / 2;
-    if (moves_left < 20)
-        moves_left = 20;
+    int moves_left = MOVES_LEFT_AT_START - game_move_count / 2;
+    if (moves_left < MOVES_LEFT_AT_LEAST)
+        moves_left = MOVES_LEFT_AT_LEAST;
     uint8_t max_depth = 0;
     bool has_base = false;
     double base = 0;
@@ -82,8 +93,8 @@ void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) 
         base = clock_time / moves_left + increment;
         has_base = true;
     }
-    const double iteration_budget = has_base ? base / 3 : -1;
-    time_limit = 30 * iteration_budget;
+    const double iteration_budget = has_base ? base / ITERATION_SHARE : -1;
+    time_limit = ITERATION_HARD_FACTOR * iteration_budget;
 
     // The whole search never outlasts a fixed move time, nor half of the remaining clock. The
     // first iteration may run past that cap for a short grace: it normally costs well under a
@@ -124,19 +135,19 @@ void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) 
     bool have_move = false;
     bool mate_found = false;
     for (uint8_t d = 1; max_depth != 0;) {
-        // 1.
+        // 1. A mate found, the deepest iteration passed, a stop or the cap ends the search.
         if (mate_found || d > DEEPEST_ITERATION || stop_search)
             break;
         if (d == 2)
             search_deadline_clock = deadline;
         if (search_deadline_clock >= 0 && Process_Clock() >= search_deadline_clock)
             break;
-        // 2-3.
+        // 2-3. One iteration from a fresh count and clock.
         node_count = root_node_count = 0;
         search_start_clock = Process_Clock();
-        int32_t score = white ? Root_Search_White(bitboard, root_list, d)
-                              : Root_Search_Black(bitboard, root_list, d);
-        // 4.
+        int32_t score = white ? Root_Search<WHITE>(bitboard, root_list, d)
+                              : Root_Search<BLACK>(bitboard, root_list, d);
+        // 4. The iteration's time and nodes.
         clock_now = Process_Clock();
         const double elapsed = Elapsed_Seconds();
         search_total_nodes += node_count + root_node_count;
@@ -155,15 +166,14 @@ void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) 
             completed_line = principal_variation;
             completed_score = score;
         }
-        // 6.
+        // 6. The iteration's report.
         Print_Iteration_Line(white, d, score, node_count + root_node_count, elapsed);
-        // 7.
-        const int32_t reported = white ? score : -score;
-        mate_found = reported > 900000 || reported < -900000;
-        // 8.
-        if (iteration_budget != -1 && iteration_budget < elapsed && d >= 4)
+        // 7. A mate either way needs no deeper look.
+        mate_found = Is_Mate_Score(score);
+        // 8. No new iteration once the budget for starting one is spent.
+        if (iteration_budget != -1 && iteration_budget < elapsed && d >= BUDGET_CHECK_MIN_DEPTH)
             break;
-        // 9.
+        // 9. Deeper, up to the iteration limit.
         ++d;
         if (d > max_depth)
             break;

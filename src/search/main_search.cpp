@@ -2,43 +2,53 @@
 #include "hash/transposition.h"
 #include "make/make_move.h"
 #include "movegen/movegen.h"
+#include "search/move_ordering.h"
+#include "search/principal_variation.h"
 #include "search/search_internal.h"
+#include "search/search_make.h"
 
 namespace {
 
 // Static pruning margins by remaining depth 1 to 4.
 constexpr int32_t margin[5] = {0, 130, 300, 300, 300};
+// Static pruning is tried below this many plies left.
+constexpr int STATIC_PRUNING_DEPTH = 5;
 
-template <int S> inline bool Better(int32_t a, int32_t b) {
-    return S == WHITE ? a > b : a < b;
-}
+// The null move is tried from this horizon on, with at least this many plies left.
+constexpr int NULL_MOVE_MIN_HORIZON = 5;
+constexpr int NULL_MOVE_MIN_REMAINING = 2;
+// The null move's search ends this much nearer: with the passed ply, five plies shallower.
+constexpr int NULL_MOVE_REDUCTION = 4;
+// A fail beyond the bound is verified with this many plies left or more, by a search of the
+// node this much shallower.
+constexpr int NULL_VERIFY_MIN_REMAINING = 6;
+constexpr int NULL_VERIFY_REDUCTION = 5;
+
+// Quiet moves after the captures and this many more are searched a ply shallower first, when at
+// least LATE_MOVE_MIN_REMAINING plies are left.
+constexpr int LATE_MOVE_OFFSET = 2;
+constexpr int LATE_MOVE_MIN_REMAINING = 3;
 
 // The child node: a node of the other side at ply + 1.
-template <int S>
+template <Side S>
 inline int32_t Child(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
-                     uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
-                     uint8_t in_null_search) {
+                     uint8_t last_move_type, Node_Flags flags) {
     // Most children stand on their horizon: their steps 2 and 3 are taken here, which sends
     // them straight to the capture search without the full node's frame.
-    if (ply >= horizon && ply < MAX_PLY && !stop_search) {
-        return S == WHITE ? Quiescence_Entry_Black(p, alpha, beta, ply, pv_node)
-                          : Quiescence_Entry_White(p, alpha, beta, ply, pv_node);
-    }
-    if constexpr (S == WHITE) {
-        return Search_Black(p, alpha, beta, horizon, ply, last_move_type, pv_node, in_check,
-                            in_null_search);
-    } else {
-        return Search_White(p, alpha, beta, horizon, ply, last_move_type, pv_node, in_check,
-                            in_null_search);
-    }
+    if (ply >= horizon && ply < MAX_PLY && !stop_search)
+        return Quiescence_Entry<Opponent(S)>(p, alpha, beta, ply, flags.pv);
+    return Search<Opponent(S)>(p, alpha, beta, horizon, ply, last_move_type, flags);
 }
 
-template <int S>
+// Passes the move and searches shallower: a side that still holds the bound after giving the
+// opponent a free move is assumed to hold it with a move. Returns the bound on such a fail,
+// otherwise hash_miss.
+template <Side S>
 int32_t Null_Move(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
-                  uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
-                  uint8_t in_null_search) {
-    if (in_null_search || horizon < 5 || horizon - ply < 2 || pv_node ||
-        last_move_type == move_capture || in_check)
+                  uint8_t last_move_type, Node_Flags flags) {
+    if (flags.in_null || horizon < NULL_MOVE_MIN_HORIZON ||
+        horizon - ply < NULL_MOVE_MIN_REMAINING || flags.pv || last_move_type == move_capture ||
+        flags.in_check)
         return hash_miss;
     const uint64_t entry_key = p.hash_key;
     // 1. What passing the move changes: the side and en passant, all in the move state.
@@ -46,8 +56,7 @@ int32_t Null_Move(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizo
     const uint64_t saved_nodes = node_count;
     // 2. Pass the move.
     if (p.taking_passage_yes)
-        p.hash_key ^=
-            hash_taking_passage ^ static_cast<uint8_t>(p.taking_passage_x ^ p.taking_passage_y);
+        p.hash_key ^= Passage_Key(p.taking_passage_x, p.taking_passage_y);
     p.hash_key ^= hash_colour_move;
     constexpr Move_State passage_bytes = State_Byte(STATE_PASSAGE_YES_SHIFT) |
                                          State_Byte(STATE_PASSAGE_X_SHIFT) |
@@ -56,9 +65,12 @@ int32_t Null_Move(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizo
     // The child's repetition test must see the position after the null move.
     search_keys[ply + 1] = p.hash_key;
     // 3. A search five plies shallower with a null window on the far bound.
+    constexpr Node_Flags null_child = Non_Pv_Node(false, true);
+    const uint8_t null_horizon = static_cast<uint8_t>(horizon - NULL_MOVE_REDUCTION);
     const int32_t v =
-        S == WHITE ? Child<S>(p, alpha, alpha + 1, horizon - 4, ply + 1, last_move_type, 0, 0, 1)
-                   : Child<S>(p, beta - 1, beta, horizon - 4, ply + 1, last_move_type, 0, 0, 1);
+        S == WHITE
+            ? Child<S>(p, alpha, alpha + 1, null_horizon, ply + 1, last_move_type, null_child)
+            : Child<S>(p, beta - 1, beta, null_horizon, ply + 1, last_move_type, null_child);
     // 4. Take the null move back.
     Store_Move_State(p, state);
     node_count = saved_nodes;
@@ -67,32 +79,34 @@ int32_t Null_Move(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizo
         return 0;
     // 5. A fail beyond the bound, verified when enough depth is left.
     const int32_t bound = S == WHITE ? beta : alpha;
-    if (S == WHITE ? v < beta : v > alpha)
+    if (!Cuts_Off<S>(v, alpha, beta))
         return hash_miss;
-    if (horizon - ply < 6)
+    if (horizon - ply < NULL_VERIFY_MIN_REMAINING)
         return bound;
-    int32_t verified;
-    if constexpr (S == WHITE) {
-        verified = Search_White(p, beta - 1, beta, horizon - 5, ply, last_move_type, 0, 0, 1);
-    } else {
-        verified = Search_Black(p, alpha, alpha + 1, horizon - 5, ply, last_move_type, 0, 0, 1);
-    }
+    const uint8_t verify_horizon = static_cast<uint8_t>(horizon - NULL_VERIFY_REDUCTION);
+    const int32_t verified =
+        S == WHITE
+            ? Search<S>(p, beta - 1, beta, verify_horizon, ply, last_move_type, null_child)
+            : Search<S>(p, alpha, alpha + 1, verify_horizon, ply, last_move_type, null_child);
     if (stop_search)
         return 0;
-    if (S == WHITE ? verified >= beta : verified <= alpha)
+    if (Cuts_Off<S>(verified, alpha, beta))
         return bound;
-    // 6.
+    // 6. The verification did not hold the bound: the node is searched in full.
     return hash_miss;
 }
 
-template <int S>
+} // namespace
+
+template <Side S>
 int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
-               uint8_t last_move_type, uint8_t pv_node, uint8_t in_check, uint8_t in_null_search) {
-    // 1.
-    int32_t best = S == WHITE ? -SCORE_INFINITE : SCORE_INFINITE;
+               uint8_t last_move_type, Node_Flags flags) {
+    const bool pv_node = flags.pv;
+    // 1. The worst score for the side to move, until a legal move is found.
+    int32_t best = Worst_Score<S>();
     bool legal_found = false, raised = false;
     const uint64_t entry_key = p.hash_key;
-    // 2.
+    // 2. A stopped search unwinds with a score nobody reads.
     if (stop_search)
         return 0;
     // The ply tables end here: take the static score.
@@ -104,8 +118,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     }
     // 3. The horizon.
     if (ply >= horizon) {
-        return S == WHITE ? Quiescence_Entry_White(p, alpha, beta, ply, pv_node)
-                          : Quiescence_Entry_Black(p, alpha, beta, ply, pv_node);
+        return Quiescence_Entry<S>(p, alpha, beta, ply, pv_node);
     }
     // 4. A repeated position is a draw.
     if (Is_Repetition(ply)) {
@@ -115,12 +128,11 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     }
     // 5. Table cutoff and static pruning, off the principal variation.
     if (!pv_node) {
-        const int32_t probe = S == WHITE ? Hash_Probe_White(entry_key, ply, horizon, alpha, beta)
-                                         : Hash_Probe_Black(entry_key, ply, horizon, alpha, beta);
+        const int32_t probe = Hash_Probe<S>(entry_key, ply, horizon, alpha, beta);
         if (probe != hash_miss)
             return probe;
         const int remaining = horizon - ply;
-        if (remaining < 5 && !in_null_search && !in_check) {
+        if (remaining < STATIC_PRUNING_DEPTH && !flags.in_null && !flags.in_check) {
             const int32_t balance = static_cast<int32_t>(p.value_white_material) -
                                     static_cast<int32_t>(p.value_black_material);
             if constexpr (S == WHITE) {
@@ -139,8 +151,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         }
     }
     // 6. Null move.
-    const int32_t null_result = Null_Move<S>(p, alpha, beta, horizon, ply, last_move_type, pv_node,
-                                             in_check, in_null_search);
+    const int32_t null_result = Null_Move<S>(p, alpha, beta, horizon, ply, last_move_type, flags);
     if (null_result != hash_miss)
         return null_result;
 
@@ -161,7 +172,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     bool rest_pending = known.count > 0;
     if (!rest_pending)
         Order_Moves<S>(list, p, ply, table_move, 0);
-    const int late_start = list.capture_count + 2;
+    const int late_start = list.capture_count + LATE_MOVE_OFFSET;
 
     // 8. Search them.
     PV_Line copy;
@@ -196,7 +207,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
             Search_Unmake_Move<S>(p, undo, list, index);
             continue;
         }
-        // 8.2-8.3
+        // 8.2 The move is legal: count the node and extend the line.
         ++node_count;
         legal_found = true;
         if (pv_node)
@@ -205,57 +216,58 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         // to the capture search, which neither keys its positions nor looks for repetitions, so
         // only a child inside it needs the key; it also reads its bucket soon, so the load starts
         // now.
-        const uint8_t gives_check = Check_Possible(check_filter, m) && King_Attacked<1 - S>(p) != 0;
+        const uint8_t gives_check =
+            Check_Possible(check_filter, m) && King_Attacked<Opponent(S)>(p) != 0;
         const uint8_t h = static_cast<uint8_t>(horizon + gives_check);
         const uint8_t type = static_cast<uint8_t>(Move_Type_Of(m));
         const uint8_t child_ply = static_cast<uint8_t>(ply + 1);
         if (child_ply < h) {
-            Hash_Key_After_Move(S, list, index, p, undo.record);
+            Hash_Key_After_Move<S>(list, index, p, undo.record);
             search_keys[child_ply] = p.hash_key;
             Hash_Prefetch(p.hash_key);
         }
         // 8.5 Principal-variation search with a one-ply reduction of late quiet moves.
         const int32_t null_alpha = S == WHITE ? alpha : beta - 1;
         const int32_t null_beta = S == WHITE ? alpha + 1 : beta;
-        const int32_t own_bound = S == WHITE ? alpha : beta;
+        const int32_t own_bound = Own_Bound<S>(alpha, beta);
+        const Node_Flags pv_child = Pv_Node(gives_check, flags.in_null);
+        const Node_Flags other_child = Non_Pv_Node(gives_check, flags.in_null);
         int32_t v;
         if (pv_node) {
             if (i == 0) {
-                v = Child<S>(p, alpha, beta, h, child_ply, type, 1, gives_check, in_null_search);
+                v = Child<S>(p, alpha, beta, h, child_ply, type, pv_child);
             } else {
-                v = Child<S>(p, null_alpha, null_beta, h, child_ply, type, 0, gives_check,
-                             in_null_search);
+                v = Child<S>(p, null_alpha, null_beta, h, child_ply, type, other_child);
                 if (!stop_search && Better<S>(v, own_bound))
-                    v = Child<S>(p, alpha, beta, h, child_ply, type, 1, gives_check,
-                                 in_null_search);
+                    v = Child<S>(p, alpha, beta, h, child_ply, type, pv_child);
             }
         } else {
-            if (i > late_start && !gives_check && !in_check && h - ply >= 3) {
-                v = Child<S>(p, null_alpha, null_beta, h - 1, child_ply, type, 0, 0,
-                             in_null_search);
+            if (i > late_start && !gives_check && !flags.in_check &&
+                h - ply >= LATE_MOVE_MIN_REMAINING) {
+                v = Child<S>(p, null_alpha, null_beta, h - 1, child_ply, type,
+                             Non_Pv_Node(false, flags.in_null));
             } else {
                 v = S == WHITE ? alpha + 1 : beta - 1;
             }
             if (!stop_search && Better<S>(v, own_bound))
-                v = Child<S>(p, null_alpha, null_beta, h, child_ply, type, 0, gives_check,
-                             in_null_search);
+                v = Child<S>(p, null_alpha, null_beta, h, child_ply, type, other_child);
         }
-        // 8.6
+        // 8.6 Take the move back and restore the key.
         Search_Unmake_Move<S>(p, undo, list, index);
         p.hash_key = entry_key;
         // A result cut short by a stop is worth nothing: keep it out of the table and the killers.
         if (stop_search)
             return 0;
-        // 8.7
+        // 8.7 A better move: a cutoff ends the node, a raise narrows the window.
         if (Better<S>(v, best)) {
             if (Better<S>(v, own_bound)) {
-                if (S == WHITE ? v >= beta : v <= alpha) {
+                if (Cuts_Off<S>(v, alpha, beta)) {
                     if (type != move_capture)
                         Update_Killers(list, index, ply);
-                    Hash_Store(list, index, entry_key, v, 2, horizon, ply);
+                    Hash_Store(list, index, entry_key, v, BOUND_AT_LEAST, horizon, ply);
                     return v;
                 }
-                (S == WHITE ? alpha : beta) = v;
+                Own_Bound<S>(alpha, beta) = v;
                 raised = true;
                 raised_index = i;
                 if (pv_node)
@@ -267,9 +279,7 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     }
     // 9. Mate, stalemate, or the result stored.
     if (!legal_found) {
-        const int32_t score = King_Attacked<S>(p) == 0 ? 0
-                              : S == WHITE             ? 1000 * ply - MATE_SCORE
-                                                       : MATE_SCORE - 1000 * ply;
+        const int32_t score = King_Attacked<S>(p) == 0 ? 0 : Mate_Score<Opponent(S)>(ply);
         if (pv_node)
             Set_PV_From_Line(ply, score);
         return score;
@@ -277,26 +287,16 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
     if (raised) {
         if (pv_node)
             Restore_PV(copy);
-        Hash_Store(list, static_cast<uint8_t>(raised_index), entry_key, S == WHITE ? alpha : beta,
-                   1, horizon, ply);
+        Hash_Store(list, static_cast<uint8_t>(raised_index), entry_key, Own_Bound<S>(alpha, beta),
+                   BOUND_EXACT, horizon, ply);
         return best;
     }
-    Hash_Store(list, static_cast<uint8_t>(best_index), entry_key, best, 3, horizon, ply);
+    Hash_Store(list, static_cast<uint8_t>(best_index), entry_key, best, BOUND_AT_MOST, horizon,
+               ply);
     return best;
 }
 
-} // namespace
-
-int32_t Search_White(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t horizon,
-                     uint8_t ply, uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
-                     uint8_t in_null_search) {
-    return Search<WHITE>(bitboard, alpha, beta, horizon, ply, last_move_type, pv_node, in_check,
-                         in_null_search);
-}
-
-int32_t Search_Black(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t horizon,
-                     uint8_t ply, uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
-                     uint8_t in_null_search) {
-    return Search<BLACK>(bitboard, alpha, beta, horizon, ply, last_move_type, pv_node, in_check,
-                         in_null_search);
-}
+template int32_t Search<WHITE>(Board_Position &, int32_t, int32_t, uint8_t, uint8_t, uint8_t,
+                               Node_Flags);
+template int32_t Search<BLACK>(Board_Position &, int32_t, int32_t, uint8_t, uint8_t, uint8_t,
+                               Node_Flags);

@@ -1,4 +1,4 @@
-#include "search/search_internal.h"
+#include "search/move_ordering.h"
 
 void Sort_Move_List(Move_List &list) {
     for (int i = 0; i < list.capture_count; ++i)

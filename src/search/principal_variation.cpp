@@ -1,4 +1,4 @@
-#include "search/search_internal.h"
+#include "search/principal_variation.h"
 
 bool Is_Repetition(uint8_t ply) {
     const uint64_t key = search_keys[ply];

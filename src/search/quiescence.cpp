@@ -7,7 +7,10 @@
 #include "io/output.h"
 #include "make/make_move.h"
 #include "movegen/movegen.h"
+#include "search/move_ordering.h"
+#include "search/principal_variation.h"
 #include "search/search_internal.h"
+#include "search/search_make.h"
 
 static char poll_buffer[LINE_BUFFER_SIZE];
 
@@ -15,6 +18,12 @@ int32_t Static_Score(const Board_Position &bitboard) {
     return Evaluate_Kept(bitboard) + static_cast<int32_t>(bitboard.value_white_material) -
            static_cast<int32_t>(bitboard.value_black_material);
 }
+
+// The search looks outside every POLL_INTERVAL horizon entries, and within one entry's capture
+// tree every POLL_INTERVAL capture nodes. Between two looks it checks its overall cap every
+// DEADLINE_CHECK_MASK + 1 entries.
+constexpr uint16_t POLL_INTERVAL = 50000;
+constexpr uint16_t DEADLINE_CHECK_MASK = 1023;
 
 // Looks at the outside world: one waiting line, the iteration's hard limit and the search's cap.
 static void Poll() {
@@ -54,18 +63,34 @@ constexpr int32_t rook_delta = 700;
 // Capture-search nodes since the last horizon entry.
 uint32_t nodes_since_entry = 0;
 
-template <int S> inline bool Better(int32_t a, int32_t b) {
-    return S == WHITE ? a > b : a < b;
+} // namespace
+
+// Leaves out of the capture generation the victims that cannot bring the stand-pat score back
+// to the bound, and counts the least such gain, a pawn, into it.
+template <Side S> void Delta_Prune(Board_Position &bitboard, int32_t &stand, int32_t bound) {
+    using F = Side_Fields<S>;
+    const uint64_t *victims = F::opp_piece(bitboard);
+    uint64_t removed = victims[PAWN];
+    if constexpr (S == WHITE) {
+        if (stand < bound - minor_delta)
+            removed |= victims[KNIGHT] | victims[BISHOP];
+        if (stand < bound - rook_delta)
+            removed |= victims[ROOK];
+        F::opp_all(bitboard) &= ~removed;
+        stand += pawn_delta;
+    } else {
+        if (stand > bound + minor_delta)
+            removed |= victims[KNIGHT] | victims[BISHOP];
+        if (stand > bound + rook_delta)
+            removed |= victims[ROOK];
+        F::opp_all(bitboard) &= ~removed;
+        stand -= pawn_delta;
+    }
 }
 
-// The score of capturing the opponent's king at ply: a mate for the capturing side.
-template <int S> inline int32_t King_Capture_Score(uint8_t ply) {
-    return S == WHITE ? MATE_SCORE - 1000 * ply : 1000 * ply - MATE_SCORE;
-}
-
-template <int S>
+template <Side S>
 int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
-                   uint8_t pv_node) {
+                   bool pv_node) {
     using F = Side_Fields<S>;
     // The ply tables end here: take the static score.
     if (ply >= MAX_PLY) {
@@ -76,7 +101,7 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
     }
     // One horizon entry can open a vast capture tree in a crowded position: look outside
     // from inside it as well, so that the clock and "stop" still end the search.
-    if (++nodes_since_entry > 50000) {
+    if (++nodes_since_entry > POLL_INTERVAL) {
         nodes_since_entry = 0;
         Poll();
     }
@@ -105,10 +130,10 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
     Move_List list;
     if constexpr (S == WHITE) {
         if (stand < alpha - pawn_delta)
-            Delta_Prune_White(bitboard, stand, alpha);
+            Delta_Prune<S>(bitboard, stand, alpha);
     } else {
         if (stand > beta + pawn_delta)
-            Delta_Prune_Black(bitboard, stand, beta);
+            Delta_Prune<S>(bitboard, stand, beta);
     }
     Generate_Captures<S>(list, bitboard);
     F::opp_all(bitboard) = bitboard.saved_opponent_piece;
@@ -127,9 +152,10 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
             current_line[ply] = m;
         int32_t v;
         if (Captured_Kind(m) == KING) {
-            v = King_Capture_Score<S>(ply);
+            // Taking the king: the capturing side mates.
+            v = Mate_Score<S>(ply);
         } else {
-            v = Quiescence<1 - S>(bitboard, alpha, beta, ply + 1, pv_node);
+            v = Quiescence<Opponent(S)>(bitboard, alpha, beta, ply + 1, pv_node);
         }
         Search_Unmake_Move<S>(bitboard, undo, list, index);
         if (Captured_Kind(m) == KING) {
@@ -138,10 +164,10 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
             return v;
         }
         if (Better<S>(v, best)) {
-            if (Better<S>(v, S == WHITE ? alpha : beta)) {
-                if (S == WHITE ? v >= beta : v <= alpha)
+            if (Better<S>(v, Own_Bound<S>(alpha, beta))) {
+                if (Cuts_Off<S>(v, alpha, beta))
                     return v;
-                (S == WHITE ? alpha : beta) = v;
+                Own_Bound<S>(alpha, beta) = v;
                 if (pv_node)
                     Save_PV(copy);
                 raised = true;
@@ -162,13 +188,13 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
     return best;
 }
 
-template <int S>
-inline int32_t Quiescence_Entry(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
-                                uint8_t pv_node) {
+template <Side S>
+int32_t Quiescence_Entry(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
+                         bool pv_node) {
     // 1-2. A look outside every so many horizon entries.
-    if (poll_counter > 50000) {
+    if (poll_counter > POLL_INTERVAL) {
         Poll();
-    } else if (search_deadline_clock >= 0 && (poll_counter & 1023) == 0 &&
+    } else if (search_deadline_clock >= 0 && (poll_counter & DEADLINE_CHECK_MASK) == 0 &&
                Process_Clock() >= search_deadline_clock) {
         // The search's overall cap is watched more closely than the input: a slow build
         // would otherwise overrun a short move time between two polls.
@@ -176,45 +202,13 @@ inline int32_t Quiescence_Entry(Board_Position &bitboard, int32_t alpha, int32_t
     }
     ++poll_counter;
     nodes_since_entry = 0;
-    // 3.
+    // 3. The capture search from this node.
     return Quiescence<S>(bitboard, alpha, beta, ply, pv_node);
 }
 
-} // namespace
-
-void Delta_Prune_White(Board_Position &bitboard, int32_t &stand, int32_t alpha) {
-    uint64_t removed = bitboard.black_piece[PAWN];
-    if (stand < alpha - minor_delta)
-        removed |= bitboard.black_piece[KNIGHT] | bitboard.black_piece[BISHOP];
-    if (stand < alpha - rook_delta)
-        removed |= bitboard.black_piece[ROOK];
-    bitboard.all_black_piece &= ~removed;
-    stand += pawn_delta;
-}
-
-void Delta_Prune_Black(Board_Position &bitboard, int32_t &stand, int32_t beta) {
-    uint64_t removed = bitboard.white_piece[PAWN];
-    if (stand > beta + minor_delta)
-        removed |= bitboard.white_piece[KNIGHT] | bitboard.white_piece[BISHOP];
-    if (stand > beta + rook_delta)
-        removed |= bitboard.white_piece[ROOK];
-    bitboard.all_white_piece &= ~removed;
-    stand -= pawn_delta;
-}
-
-int32_t Quiescence_Entry_White(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
-                               uint8_t pv_node) {
-    return Quiescence_Entry<WHITE>(bitboard, alpha, beta, ply, pv_node);
-}
-int32_t Quiescence_Entry_Black(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
-                               uint8_t pv_node) {
-    return Quiescence_Entry<BLACK>(bitboard, alpha, beta, ply, pv_node);
-}
-int32_t Quiescence_White(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
-                         uint8_t pv_node) {
-    return Quiescence<WHITE>(bitboard, alpha, beta, ply, pv_node);
-}
-int32_t Quiescence_Black(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
-                         uint8_t pv_node) {
-    return Quiescence<BLACK>(bitboard, alpha, beta, ply, pv_node);
-}
+template void Delta_Prune<WHITE>(Board_Position &, int32_t &, int32_t);
+template void Delta_Prune<BLACK>(Board_Position &, int32_t &, int32_t);
+template int32_t Quiescence<WHITE>(Board_Position &, int32_t, int32_t, uint8_t, bool);
+template int32_t Quiescence<BLACK>(Board_Position &, int32_t, int32_t, uint8_t, bool);
+template int32_t Quiescence_Entry<WHITE>(Board_Position &, int32_t, int32_t, uint8_t, bool);
+template int32_t Quiescence_Entry<BLACK>(Board_Position &, int32_t, int32_t, uint8_t, bool);

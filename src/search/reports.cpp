@@ -8,10 +8,10 @@
 // Mates in own moves for the side at the root, else centipawns from its side.
 static void Write_Score(uint8_t white_at_root, int32_t score, uint8_t pv_length) {
     const int32_t v = white_at_root ? score : -score;
-    if (v > 900000) {
+    if (v > MATE_THRESHOLD) {
         Out(" score mate ");
         Out_Number((pv_length + 1) / 2);
-    } else if (v < -900000) {
+    } else if (v < -MATE_THRESHOLD) {
         Out(" score mate ");
         Out_Number(-(pv_length / 2));
     } else {
@@ -53,7 +53,7 @@ void Print_Pv_Line(uint8_t white_at_root, const PV_Line &line, int32_t score, ui
         if (depth == last_depth)
             return;
     }
-    // 2-3.
+    // 2-3. Remember this line, then write its depth, score and nodes.
     last_score = score;
     last_depth = depth;
     Out("info ");
@@ -85,7 +85,7 @@ void Print_Pv_Line(uint8_t white_at_root, const PV_Line &line, int32_t score, ui
         Write_Pv_Moves(line);
         Out("\n");
     }
-    // 6.
+    // 6. The GUI sees the line at once.
     Out_Flush();
 }
 

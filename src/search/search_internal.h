@@ -1,180 +1,75 @@
-// Routines the search files call in each other; not used outside src/search.
+// The search's nodes as its files call each other; not used outside src/search.
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 
-#include "board/hash_keys.h"
 #include "board/move.h"
 #include "board/position.h"
-#include "eval/evaluate.h"
-#include "hash/transposition.h"
-#include "make/make_move.h"
-#include "movegen/movegen.h"
 #include "search/search_state.h"
 
-// Principal variation and repetitions.
-bool Is_Repetition(uint8_t ply);
-void Save_PV(PV_Line &copy);
-void Restore_PV(const PV_Line &copy);
-void Set_PV_From_Line(uint8_t ply, int32_t score);
-
-// Move ordering.
-
-// Step i of the capture section's exchange sort: the greatest entry from i on comes to i. The
-// steps run in order, and each reads only the entries from its own on, so a node may take them
-// one at a time as it reaches each entry and end up with the very order of the whole sort.
-inline void Sort_Step(Move_List &list, int i) {
-    // Ties must fall as these steps leave them. The entry at i is held in registers while the
-    // later entries are compared with it and swapped in; it is written back once its place is
-    // settled. The comparisons follow no pattern, so each step is done with masks rather than a
-    // branch the processor would guess wrong.
-    const int count = list.capture_count;
-    Move held_move = list.moves[i];
-    int32_t held_value = list.sort_values[i];
-    for (int j = i + 1; j < count; ++j) {
-        Move m = list.moves[j];
-        int32_t v = list.sort_values[j];
-        // All ones when the later entry is greater: the two pairs trade places.
-        const uint32_t swap = 0u - static_cast<uint32_t>(held_value < v);
-        const uint32_t move_change = (held_move ^ m) & swap;
-        const int32_t value_change = static_cast<int32_t>((held_value ^ v) & swap);
-        held_move ^= move_change;
-        m ^= move_change;
-        held_value ^= value_change;
-        v ^= value_change;
-        list.moves[j] = m;
-        list.sort_values[j] = v;
-    }
-    list.moves[i] = held_move;
-    list.sort_values[i] = held_value;
-}
-// The whole capture section sorted, greatest first.
-void Sort_Move_List(Move_List &list);
-void Order_Killers(Move_List &list, uint8_t start, uint8_t ply);
-void Update_Killers(const Move_List &list, uint8_t index, uint8_t ply);
-// Where the killers go: behind the best capture when it sorts ahead of them, else in front.
-inline uint8_t Killer_Start(const Move_List &list) {
-    return list.capture_count > 0 && list.sort_values[0] >= 0 ? 1 : 0;
-}
-
-// Completes the move order of a node whose captures are generated and sorted up to first_step:
-// quiet moves, the rest of the capture sort, killers, then the table move to the front.
-template <int S>
-inline void Order_Moves(Move_List &list, const Board_Position &p, uint8_t ply, Move table_move,
-                        int first_step) {
-    Generate_Quiet<S>(list, p);
-    for (int step = first_step; step < list.capture_count; ++step)
-        Sort_Step(list, step);
-    Order_Killers(list, Killer_Start(list), ply);
-    Bring_Forward(list, table_move, 0);
-}
-
-// The moves that open a node's order, known before its quiet moves are generated: where they
-// wait in the list, and how many steps of the capture sort finding them took.
-struct Known_Moves {
-    uint8_t at[3];
-    int count;
-    int sorted_steps;
+// What a node knows of itself besides its window and depth: whether it lies on the principal
+// variation, whether its side to move is in check, and whether it lies inside a null-move search.
+// Passed by value: the three bytes travel in one register.
+struct Node_Flags {
+    bool pv;
+    bool in_check;
+    bool in_null;
 };
-
-// Finds the moves the whole order would put first, in a list holding only the captures: the
-// table move when the captures hold it or it is a quiet move the generator surely makes; else the
-// best capture, then the killers while the quiet generator surely makes them. Quiet moves borrow
-// the free entries the quiet generator starts at. Order_Moves from sorted_steps then gives the
-// whole order, with these moves in front.
-template <int S>
-inline Known_Moves Find_Known_Moves(Move_List &list, const Board_Position &p, Move table_move,
-                                    uint8_t ply) {
-    Known_Moves known{};
-    int quiet_slot = list.capture_count;
-    if (table_move == 0) {
-        if (list.capture_count > 0) {
-            Sort_Step(list, 0);
-            known.sorted_steps = 1;
-            known.at[known.count++] = 0;
-        }
-        // The killers come next when they go right behind what is known so far, and while they
-        // are quiet moves sure to be generated (an empty killer slot, the word 0, is not).
-        if (Killer_Start(list) != known.count)
-            return known;
-        for (const Move killer : {killer_1[ply], killer_2[ply]}) {
-            if (!Quiet_Move_Generated<S>(p, killer))
-                break;
-            list.moves[quiet_slot] = killer;
-            known.at[known.count++] = static_cast<uint8_t>(quiet_slot++);
-        }
-    } else if (Move_Type_Of(table_move) != move_simple) {
-        for (int j = 0; j < list.capture_count; ++j) {
-            if (list.moves[j] == table_move) {
-                known.at[known.count++] = static_cast<uint8_t>(j);
-                break;
-            }
-        }
-    } else if (Quiet_Move_Generated<S>(p, table_move)) {
-        list.moves[quiet_slot] = table_move;
-        known.at[known.count++] = static_cast<uint8_t>(quiet_slot);
-    }
-    return known;
+constexpr Node_Flags Pv_Node(bool in_check, bool in_null) {
+    return Node_Flags{true, in_check, in_null};
+}
+constexpr Node_Flags Non_Pv_Node(bool in_check, bool in_null) {
+    return Node_Flags{false, in_check, in_null};
 }
 
-// The key a move's child will most likely have, to load its table bucket long before the child
-// probes it: the parent's key with the moving and captured pieces, the side to move and the
-// parent's en passant square changed (the no-piece rows of the key tables are zero). Castling,
-// promotions, en passant and lost rights are not followed; for those few moves the early load
-// misses and the child waits as it would have anyway.
-template <int S> inline uint64_t Child_Key_Guess(const Board_Position &p, Move m) {
-    const uint64_t(*own)[64] = S == WHITE ? hash_white_piece : hash_black_piece;
-    const uint64_t(*opp)[64] = S == WHITE ? hash_black_piece : hash_white_piece;
-    const unsigned k = Moving_Kind(m), c = Captured_Kind(m), f = From_Square(m), t = To_Square(m);
-    uint64_t key = p.hash_key ^ own[k][f] ^ own[k][t] ^ opp[c][t] ^ hash_colour_move;
-    if (p.taking_passage_yes != 0)
-        key ^= hash_taking_passage ^ static_cast<uint8_t>(p.taking_passage_x ^ p.taking_passage_y);
-    return key;
+// True when a is a better score than b for the side S.
+template <Side S> constexpr bool Better(int32_t a, int32_t b) {
+    return S == WHITE ? a > b : a < b;
+}
+// The score the side S starts a node from, worse than any it can get.
+template <Side S> constexpr int32_t Worst_Score() {
+    return S == WHITE ? -SCORE_INFINITE : SCORE_INFINITE;
+}
+// The window's bound that the side S raises as it finds better moves: alpha for White, beta for
+// Black.
+template <Side S> constexpr int32_t &Own_Bound(int32_t &alpha, int32_t &beta) {
+    if constexpr (S == WHITE)
+        return alpha;
+    else
+        return beta;
+}
+// True when v reaches the window's far bound for the side S: the opponent, who has a better line
+// elsewhere, will not allow this one.
+template <Side S> constexpr bool Cuts_Off(int32_t v, int32_t alpha, int32_t beta) {
+    return S == WHITE ? v >= beta : v <= alpha;
 }
 
 // Evaluate plus the material balance.
 int32_t Static_Score(const Board_Position &bitboard);
 
-// What the search's unmake needs: the record's undo and the bishop and knight square balance
-// before the move.
-struct Search_Undo {
-    Undo_Record record;
-    int32_t minor_square_balance;
-};
+// A node of the side S inside the horizon: the full search with the table, null move and
+// principal-variation search. last_move_type is the type of the move that led here.
+template <Side S>
+int32_t Search(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
+               uint8_t last_move_type, Node_Flags flags);
+// The capture search of the side S, as a node on its horizon enters it (with a look outside every
+// so many entries) and as it goes on from one capture to the next.
+template <Side S>
+int32_t Quiescence_Entry(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
+                         bool pv_node);
+template <Side S>
+int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
+                   bool pv_node);
+// One iteration's search of the root moves of the side S, to depth.
+template <Side S>
+int32_t Root_Search(Board_Position &bitboard, Move_List &root_list, uint8_t depth);
 
-// The search's make and unmake: the move as Make_Move and Unmake_Move play it, with the bishop and
-// knight square balance that the evaluation reads from the record kept alongside.
-template <int S>
-[[gnu::always_inline]] inline void Search_Make_Move(Board_Position &p, const Move_List &list,
-                                                    uint8_t index, Search_Undo &undo) {
-    undo.minor_square_balance = p.minor_square_balance;
-    p.minor_square_balance += Minor_Square_Change<S>(list.moves[index]);
-    Make_Move<S>(p, list, index, undo.record);
-}
-template <int S>
-[[gnu::always_inline]] inline void Search_Unmake_Move(Board_Position &p, const Search_Undo &undo,
-                                                      const Move_List &list, uint8_t index) {
-    Unmake_Move<S>(p, undo.record, list, index);
-    p.minor_square_balance = undo.minor_square_balance;
-}
-
-int32_t Quiescence_Entry_White(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
-                               uint8_t pv_node);
-int32_t Quiescence_Entry_Black(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
-                               uint8_t pv_node);
-int32_t Quiescence_White(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
-                         uint8_t pv_node);
-int32_t Quiescence_Black(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
-                         uint8_t pv_node);
-void Delta_Prune_White(Board_Position &bitboard, int32_t &stand, int32_t alpha);
-void Delta_Prune_Black(Board_Position &bitboard, int32_t &stand, int32_t beta);
-
-int32_t Search_White(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t horizon,
-                     uint8_t ply, uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
-                     uint8_t in_null_search);
-int32_t Search_Black(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t horizon,
-                     uint8_t ply, uint8_t last_move_type, uint8_t pv_node, uint8_t in_check,
-                     uint8_t in_null_search);
-
-int32_t Root_Search_White(Board_Position &bitboard, Move_List &root_list, uint8_t depth);
-int32_t Root_Search_Black(Board_Position &bitboard, Move_List &root_list, uint8_t depth);
+extern template int32_t Search<WHITE>(Board_Position &, int32_t, int32_t, uint8_t, uint8_t, uint8_t,
+                                      Node_Flags);
+extern template int32_t Search<BLACK>(Board_Position &, int32_t, int32_t, uint8_t, uint8_t, uint8_t,
+                                      Node_Flags);
+extern template int32_t Quiescence_Entry<WHITE>(Board_Position &, int32_t, int32_t, uint8_t, bool);
+extern template int32_t Quiescence_Entry<BLACK>(Board_Position &, int32_t, int32_t, uint8_t, bool);
+extern template int32_t Quiescence<WHITE>(Board_Position &, int32_t, int32_t, uint8_t, bool);
+extern template int32_t Quiescence<BLACK>(Board_Position &, int32_t, int32_t, uint8_t, bool);
+extern template int32_t Root_Search<WHITE>(Board_Position &, Move_List &, uint8_t);
+extern template int32_t Root_Search<BLACK>(Board_Position &, Move_List &, uint8_t);

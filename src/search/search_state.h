@@ -3,13 +3,28 @@
 #include <cstdint>
 
 #include "board/move.h"
+#include "board/position.h"
 
 // Every table indexed by ply holds plies 0 to MAX_PLY.
 constexpr int MAX_PLY = 100;
 constexpr int PLY_TABLE_SIZE = MAX_PLY + 1;
 
 constexpr int32_t SCORE_INFINITE = 9999999;
+
+// Scores are from White's side. A mate scores MATE_SCORE less MATE_PLY_COST for each ply from the
+// root to the mate, so the sooner mate scores higher; any score beyond MATE_THRESHOLD either way
+// is a mate.
 constexpr int32_t MATE_SCORE = 1000000;
+constexpr int32_t MATE_PLY_COST = 1000;
+constexpr int32_t MATE_THRESHOLD = 900000;
+
+// The score of a mate that the side S gives at ply.
+template <Side S> constexpr int32_t Mate_Score(int ply) {
+    return S == WHITE ? MATE_SCORE - MATE_PLY_COST * ply : MATE_PLY_COST * ply - MATE_SCORE;
+}
+constexpr bool Is_Mate_Score(int32_t score) {
+    return score > MATE_THRESHOLD || score < -MATE_THRESHOLD;
+}
 
 struct PV_Line {
     Move pv_move[PLY_TABLE_SIZE];

@@ -66,6 +66,6 @@ void Uci_Go(Board_Position &bitboard, const char *line) {
         search_age = 0;
     ++search_age;
 
-    // 5.
+    // 5. Search and answer.
     Iterative_Deepening(bitboard, limits);
 }

@@ -73,8 +73,8 @@ void Play_Move_Text(Board_Position &bitboard, const char *text) {
     Undo_Record undo;
     const uint8_t index = static_cast<uint8_t>(first + offset);
     if (bitboard.colour_move == 1) {
-        Make_Move_White(bitboard, list, index, undo);
+        Make_Move<WHITE>(bitboard, list, index, undo);
     } else {
-        Make_Move_Black(bitboard, list, index, undo);
+        Make_Move<BLACK>(bitboard, list, index, undo);
     }
 }

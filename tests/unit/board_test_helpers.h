@@ -63,22 +63,31 @@ inline int Find(const Move_List &list, const std::string &text) {
 
 inline void Make(Board_Position &p, const Move_List &list, int i, Undo_Record &undo) {
     if (p.colour_move == 1)
-        Make_Move_White(p, list, static_cast<uint8_t>(i), undo);
+        Make_Move<WHITE>(p, list, static_cast<uint8_t>(i), undo);
     else
-        Make_Move_Black(p, list, static_cast<uint8_t>(i), undo);
+        Make_Move<BLACK>(p, list, static_cast<uint8_t>(i), undo);
 }
 
 // Takes back a move of the side that is not on move now.
 inline void Unmake(Board_Position &p, const Undo_Record &undo, const Move_List &list, int i) {
     if (p.colour_move == 0)
-        Unmake_Move_White(p, undo, list, static_cast<uint8_t>(i));
+        Unmake_Move<WHITE>(p, undo, list, static_cast<uint8_t>(i));
     else
-        Unmake_Move_Black(p, undo, list, static_cast<uint8_t>(i));
+        Unmake_Move<BLACK>(p, undo, list, static_cast<uint8_t>(i));
+}
+
+// The incremental key after a move of side (the side to move before it), made on p.
+inline void Key_After_Move(int side, const Move_List &list, int i, Board_Position &p,
+                           const Undo_Record &undo) {
+    if (side == WHITE)
+        Hash_Key_After_Move<WHITE>(list, static_cast<uint8_t>(i), p, undo);
+    else
+        Hash_Key_After_Move<BLACK>(list, static_cast<uint8_t>(i), p, undo);
 }
 
 // True when the side that just moved left its king attacked.
 inline bool Mover_In_Check(const Board_Position &p) {
-    return p.colour_move == 0 ? White_King_Attacked(p) != 0 : Black_King_Attacked(p) != 0;
+    return p.colour_move == 0 ? King_Attacked<WHITE>(p) != 0 : King_Attacked<BLACK>(p) != 0;
 }
 
 // The legal moves of a position as text, in generation order.

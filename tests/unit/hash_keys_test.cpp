@@ -184,8 +184,8 @@ TEST(KeyTables, FirstAndSecondDrawingOfTheProgram) {
     const int e4 = Find(list, "e2e4");
     ASSERT_GE(e4, 0);
     Undo_Record undo;
-    Make_Move_White(p, list, static_cast<uint8_t>(e4), undo);
-    Hash_Key_After_Move(1, list, static_cast<uint8_t>(e4), p, undo);
+    Make_Move<WHITE>(p, list, static_cast<uint8_t>(e4), undo);
+    Hash_Key_After_Move<WHITE>(list, static_cast<uint8_t>(e4), p, undo);
     EXPECT_EQ(p.hash_key, after_e4_key);
 
     // A second drawing continues where the first stopped.

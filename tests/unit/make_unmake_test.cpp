@@ -74,7 +74,7 @@ TEST_P(MakeMove, ChangesExactlyWhatTheMoveChangesAndUnmakeRestores) {
     EXPECT_EQ(undo.castling_k, c.undo.castling_k);
     EXPECT_EQ(undo.colour_move, c.undo.colour_move);
 
-    Hash_Key_After_Move(before.colour_move, list, static_cast<uint8_t>(i), p, undo);
+    Key_After_Move(before.colour_move, list, i, p, undo);
     Board_Position scratch = p;
     Hash_Key_From_Scratch(scratch);
     EXPECT_EQ(p.hash_key, scratch.hash_key);
@@ -515,7 +515,7 @@ struct Walk {
                 problem += "material; ";
             if (!Mover_In_Check(p)) {
                 ++legal_moves;
-                Hash_Key_After_Move(side, list, static_cast<uint8_t>(i), p, undo);
+                Key_After_Move(side, list, i, p, undo);
                 Board_Position scratch = p;
                 Hash_Key_From_Scratch(scratch);
                 if (scratch.hash_key != p.hash_key)

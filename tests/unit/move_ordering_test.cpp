@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "board_test_helpers.h"
+#include "search/move_ordering.h"
+#include "search/principal_variation.h"
 #include "search/search_internal.h"
 #include "uci/uci.h"
 
@@ -381,7 +383,7 @@ std::string Order_Text(const Move_List &list) {
     return out;
 }
 
-template <int S>
+template <Side S>
 void Expect_Known_Moves_Open_The_Order(const Board_Position &p, Move table_move, uint8_t ply,
                                        std::vector<int> &found) {
     Move_List staged;

@@ -51,16 +51,16 @@ TEST_P(GenerationOrder, SectionsInOrder) {
     for (int32_t &v : list.sort_values)
         v = -7;
     if (p.colour_move == 1)
-        Generate_Captures_White(list, p);
+        Generate_Captures<WHITE>(list, p);
     else
-        Generate_Captures_Black(list, p);
+        Generate_Captures<BLACK>(list, p);
     EXPECT_EQ(list.capture_count, list.move_count);
     const int captures = list.capture_count;
     EXPECT_EQ(Describe(list, 0, captures), c.captures);
     if (p.colour_move == 1)
-        Generate_Quiet_White(list, p);
+        Generate_Quiet<WHITE>(list, p);
     else
-        Generate_Quiet_Black(list, p);
+        Generate_Quiet<BLACK>(list, p);
     EXPECT_EQ(list.capture_count, captures);
     if (c.quiet != nullptr) {
         EXPECT_EQ(Describe(list, captures, list.move_count), c.quiet);
@@ -201,8 +201,8 @@ class KingAttack : public ::testing::TestWithParam<Attack_Case> {};
 
 TEST_P(KingAttack, FirstAttackerFound) {
     const Board_Position p = From_Fen(GetParam().fen);
-    EXPECT_EQ(White_King_Attacked(p), GetParam().white_attacked);
-    EXPECT_EQ(Black_King_Attacked(p), GetParam().black_attacked);
+    EXPECT_EQ(King_Attacked<WHITE>(p), GetParam().white_attacked);
+    EXPECT_EQ(King_Attacked<BLACK>(p), GetParam().black_attacked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,16 +325,16 @@ TEST(KingAttack, SameAsAWalkAlongEachLine) {
         for (const Board_Position *q : {&p, &m}) {
             const int white = Walked_King_Attacker(*q, true);
             const int black = Walked_King_Attacker(*q, false);
-            ASSERT_EQ(White_King_Attacked(*q), white) << Board_Faults(*q);
-            ASSERT_EQ(Black_King_Attacked(*q), black) << Board_Faults(*q);
+            ASSERT_EQ(King_Attacked<WHITE>(*q), white) << Board_Faults(*q);
+            ASSERT_EQ(King_Attacked<BLACK>(*q), black) << Board_Faults(*q);
             ++found[white];
             ++found[black];
             // The castling squares, tested with the routines castling uses.
             for (int s = C1; s <= G1; ++s)
-                ASSERT_EQ(Square_Attacked_By_Black(*q, s), Walked_Attacker(*q, s, false))
+                ASSERT_EQ(Square_Attacked_By<BLACK>(*q, s), Walked_Attacker(*q, s, false))
                     << "square " << s;
             for (int s = C8; s <= G8; ++s)
-                ASSERT_EQ(Square_Attacked_By_White(*q, s), Walked_Attacker(*q, s, true))
+                ASSERT_EQ(Square_Attacked_By<WHITE>(*q, s), Walked_Attacker(*q, s, true))
                     << "square " << s;
         }
     }
@@ -374,8 +374,8 @@ TEST(KingGuard, SkipsOnlyMovesTheTestWouldPass) {
     int skipped = 0, tested_illegal = 0;
     for (const Board_Position &q : Positions_And_Mirrors(14, 15)) {
         const bool white = q.colour_move == 1;
-        const King_Guard guard = white ? White_King_Guard(q) : Black_King_Guard(q);
-        const bool attacked = (white ? White_King_Attacked(q) : Black_King_Attacked(q)) != 0;
+        const King_Guard guard = white ? King_Guard_Of<WHITE>(q) : King_Guard_Of<BLACK>(q);
+        const bool attacked = (white ? King_Attacked<WHITE>(q) : King_Attacked<BLACK>(q)) != 0;
         For_Each_Move(q, [&](Move m, const Board_Position &next) {
             const bool illegal = Mover_In_Check(next);
             if (Surely_Safe(guard, m)) {
@@ -407,7 +407,7 @@ class KingGuardCases : public ::testing::TestWithParam<Guard_Case> {};
 TEST_P(KingGuardCases, SentToTheTest) {
     const Guard_Case &c = GetParam();
     const Board_Position p = From_Fen(c.fen);
-    const King_Guard guard = p.colour_move == 1 ? White_King_Guard(p) : Black_King_Guard(p);
+    const King_Guard guard = p.colour_move == 1 ? King_Guard_Of<WHITE>(p) : King_Guard_Of<BLACK>(p);
     const Move_List list = Generate(p);
     const int i = Find(list, c.move);
     ASSERT_GE(i, 0) << c.move;
@@ -432,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Guard_Case> &info) { return info.param.name; });
 
 bool Side_To_Move_In_Check(const Board_Position &p) {
-    return p.colour_move == 1 ? White_King_Attacked(p) != 0 : Black_King_Attacked(p) != 0;
+    return p.colour_move == 1 ? King_Attacked<WHITE>(p) != 0 : King_Attacked<BLACK>(p) != 0;
 }
 
 Check_Filter Filter_Of(const Board_Position &p) {
@@ -649,9 +649,9 @@ TEST(CaptureGeneration, SameListAsThePlainSteps) {
                 Move_List generated;
                 generated.capture_count = generated.move_count = 77;
                 if (white)
-                    Generate_Captures_White(generated, r);
+                    Generate_Captures<WHITE>(generated, r);
                 else
-                    Generate_Captures_Black(generated, r);
+                    Generate_Captures<BLACK>(generated, r);
                 ASSERT_EQ(generated.capture_count, expected.capture_count);
                 ASSERT_EQ(generated.move_count, expected.move_count);
                 for (int i = 0; i < expected.move_count; ++i) {
@@ -750,16 +750,16 @@ TEST(NoKing, GenerateMakeAndUnmakeTwoPliesDeep) {
             const Board_Position before = p;
             Undo_Record undo;
             Make(p, list, i, undo);
-            White_King_Attacked(p);
-            Black_King_Attacked(p);
+            King_Attacked<WHITE>(p);
+            King_Attacked<BLACK>(p);
             const Move_List replies = Generate(p);
             EXPECT_EQ(Entry_Faults(p, replies), "");
             for (int j = 0; j < replies.move_count; ++j) {
                 const Board_Position middle = p;
                 Undo_Record reply_undo;
                 Make(p, replies, j, reply_undo);
-                White_King_Attacked(p);
-                Black_King_Attacked(p);
+                King_Attacked<WHITE>(p);
+                King_Attacked<BLACK>(p);
                 EXPECT_EQ(Board_Faults(p), "");
                 Unmake(p, reply_undo, replies, j);
                 ASSERT_EQ(Differences(p, middle), "");

@@ -17,7 +17,10 @@
 #include "make/make_move.h"
 #include "make/self_check.h"
 #include "movegen/movegen.h"
+#include "search/move_ordering.h"
+#include "search/principal_variation.h"
 #include "search/search_internal.h"
+#include "search/search_make.h"
 #include "uci/uci.h"
 
 namespace {
@@ -111,12 +114,12 @@ TEST_P(Last_Ply, QuiescenceAtPly100TakesTheStaticScoreAndEndsTheLine) {
     Board_Position p = From_Fen(GetParam().fen);
     const bool white = p.colour_move == 1;
     const int32_t stand = Static_Score(p);
-    const int32_t at_99 = white ? Quiescence_White(p, -SCORE_INFINITE, SCORE_INFINITE, 99, 1)
-                                : Quiescence_Black(p, -SCORE_INFINITE, SCORE_INFINITE, 99, 1);
+    const int32_t at_99 = white ? Quiescence<WHITE>(p, -SCORE_INFINITE, SCORE_INFINITE, 99, true)
+                                : Quiescence<BLACK>(p, -SCORE_INFINITE, SCORE_INFINITE, 99, true);
     // One ply earlier the capture is still searched, so the two must differ.
     EXPECT_NE(at_99, stand);
-    const int32_t at_100 = white ? Quiescence_White(p, -SCORE_INFINITE, SCORE_INFINITE, 100, 1)
-                                 : Quiescence_Black(p, -SCORE_INFINITE, SCORE_INFINITE, 100, 1);
+    const int32_t at_100 = white ? Quiescence<WHITE>(p, -SCORE_INFINITE, SCORE_INFINITE, 100, true)
+                                 : Quiescence<BLACK>(p, -SCORE_INFINITE, SCORE_INFINITE, 100, true);
     EXPECT_EQ(at_100, stand);
     EXPECT_EQ(principal_variation.pv_length, 100);
     EXPECT_EQ(principal_variation.score_move, stand);
@@ -137,11 +140,11 @@ TEST_P(Last_Ply, MainSearchAtPly99ScoresEveryReplyByItsStaticScore) {
         Undo_Record undo;
         bool legal;
         if (white) {
-            Make_Move_White(p, list, index, undo);
-            legal = White_King_Attacked(p) == 0;
+            Make_Move<WHITE>(p, list, index, undo);
+            legal = King_Attacked<WHITE>(p) == 0;
         } else {
-            Make_Move_Black(p, list, index, undo);
-            legal = Black_King_Attacked(p) == 0;
+            Make_Move<BLACK>(p, list, index, undo);
+            legal = King_Attacked<BLACK>(p) == 0;
         }
         if (legal) {
             // Counted afresh: the plain make leaves the search's minor-piece balance alone.
@@ -151,16 +154,17 @@ TEST_P(Last_Ply, MainSearchAtPly99ScoresEveryReplyByItsStaticScore) {
             any = true;
         }
         if (white)
-            Unmake_Move_White(p, undo, list, index);
+            Unmake_Move<WHITE>(p, undo, list, index);
         else
-            Unmake_Move_Black(p, undo, list, index);
+            Unmake_Move<BLACK>(p, undo, list, index);
     }
     ASSERT_TRUE(any);
 
     search_keys[99] = p.hash_key;
-    const int32_t v =
-        white ? Search_White(p, -SCORE_INFINITE, SCORE_INFINITE, 105, 99, move_simple, 1, 0, 0)
-              : Search_Black(p, -SCORE_INFINITE, SCORE_INFINITE, 105, 99, move_simple, 1, 0, 0);
+    const int32_t v = white ? Search<WHITE>(p, -SCORE_INFINITE, SCORE_INFINITE, 105, 99,
+                                            move_simple, Pv_Node(false, false))
+                            : Search<BLACK>(p, -SCORE_INFINITE, SCORE_INFINITE, 105, 99,
+                                            move_simple, Pv_Node(false, false));
     EXPECT_EQ(v, expected);
     EXPECT_EQ(principal_variation.pv_length, 100);
     EXPECT_EQ(principal_variation.score_move, expected);
@@ -201,9 +205,10 @@ Node_Result Search_With_Stale_Child_Key(Board_Position &p, int32_t alpha, uint64
     search_keys[ply] = p.hash_key;
     search_keys[ply - 3] = 0xDEC0DED0DEC0DEULL;
     search_keys[ply + 1] = stale;
-    const int32_t v = p.colour_move == 1
-                          ? Search_White(p, alpha, alpha + 1, 11, ply, move_simple, 0, 0, 0)
-                          : Search_Black(p, alpha, alpha + 1, 11, ply, move_simple, 0, 0, 0);
+    const int32_t v =
+        p.colour_move == 1
+            ? Search<WHITE>(p, alpha, alpha + 1, 11, ply, move_simple, Non_Pv_Node(false, false))
+            : Search<BLACK>(p, alpha, alpha + 1, 11, ply, move_simple, Non_Pv_Node(false, false));
     return {v, node_count};
 }
 
@@ -249,10 +254,10 @@ TEST_P(Stopped_Search, MainSearchReturnsZeroAndStoresNothing) {
     Board_Position p = From_Fen(GetParam());
     search_keys[1] = p.hash_key;
     Arm_Stop_At_First_Poll();
-    const int32_t v =
-        p.colour_move == 1
-            ? Search_White(p, -SCORE_INFINITE, SCORE_INFINITE, 5, 1, move_simple, 1, 0, 0)
-            : Search_Black(p, -SCORE_INFINITE, SCORE_INFINITE, 5, 1, move_simple, 1, 0, 0);
+    const int32_t v = p.colour_move == 1 ? Search<WHITE>(p, -SCORE_INFINITE, SCORE_INFINITE, 5, 1,
+                                                         move_simple, Pv_Node(false, false))
+                                         : Search<BLACK>(p, -SCORE_INFINITE, SCORE_INFINITE, 5, 1,
+                                                         move_simple, Pv_Node(false, false));
     EXPECT_EQ(stop_search, 1);
     EXPECT_EQ(v, 0);
     EXPECT_TRUE(Table_Is_Empty());
@@ -271,9 +276,9 @@ TEST_P(Stopped_Search, RootKeepsNoMoveWhoseSearchWasCutShort) {
     Arm_Stop_At_First_Poll();
     Quietly([&] {
         if (p.colour_move == 1)
-            Root_Search_White(p, list, 4);
+            Root_Search<WHITE>(p, list, 4);
         else
-            Root_Search_Black(p, list, 4);
+            Root_Search<BLACK>(p, list, 4);
     });
     EXPECT_EQ(stop_search, 1);
     EXPECT_FALSE(root_best_found);
@@ -292,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every move of positions from random games, promotions, castling and en passant among them: the
 // balance the search keeps is the one counted afresh, the kept evaluation is the whole one, and
 // unmake gives back the record as it was.
-template <int S> void Check_Search_Moves(Board_Position p) {
+template <Side S> void Check_Search_Moves(Board_Position p) {
     Move_List list;
     Generate_All_Moves(list, p);
     const Board_Position before = p;
@@ -328,7 +333,7 @@ TEST(Search_Make, KeepsTheMinorSquareBalanceOfEveryMove) {
 
 // The early bucket loads are aimed right: for a move that neither castles, promotes, takes en
 // passant, opens en passant nor gives up a castling right, the guessed key is the child's key.
-template <int S> int Check_Key_Guesses(Board_Position p) {
+template <Side S> int Check_Key_Guesses(Board_Position p) {
     Move_List list;
     Generate_All_Moves(list, p);
     int checked = 0;
@@ -344,7 +349,7 @@ template <int S> int Check_Key_Guesses(Board_Position p) {
         const uint64_t key = p.hash_key;
         Search_Undo undo;
         Search_Make_Move<S>(p, list, index, undo);
-        Hash_Key_After_Move(S, list, index, p, undo.record);
+        Hash_Key_After_Move<S>(list, index, p, undo.record);
         EXPECT_EQ(guess, p.hash_key) << board_test::Text(m);
         Search_Unmake_Move<S>(p, undo, list, index);
         p.hash_key = key;

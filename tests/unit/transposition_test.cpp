@@ -30,7 +30,7 @@ Move_List List_Of(const std::vector<Move> &moves) {
 
 // The stored score of key whatever its bound, or hash_miss: no window can refuse it.
 int32_t Score_Held(uint64_t key) {
-    return Hash_Probe_White(key, 0, 0, INT32_MAX, INT32_MIN);
+    return Hash_Probe<WHITE>(key, 0, 0, INT32_MAX, INT32_MIN);
 }
 
 // The move Hash_Move_First puts in front among candidates, or 0 when it leaves the list.
@@ -78,7 +78,7 @@ TEST_P(TranspositionSize, ResizeGivesBucketCount) {
     EXPECT_EQ(hash_mask, c.buckets - 1);
     // The last bucket is there to use.
     const uint64_t key = Key(0xABCD1234, 0xFFFFFFFF);
-    Hash_Store_Score(Hash_Bucket(key), Hash_Check(key), 77, 3, 1);
+    Hash_Store_Score(Hash_Bucket(key), Hash_Check(key), 77, BOUND_AT_MOST, 1);
     EXPECT_EQ(Hash_Bucket(key), c.buckets - 1);
     EXPECT_EQ(Score_Held(key), 77);
 }
@@ -107,7 +107,7 @@ TEST_F(Transposition, InitAllocatesOneMegabyteEveryTime) {
 TEST_F(Transposition, ResizeDropsEntriesAndKeepsAge) {
     search_age = 9;
     const uint64_t key = Key(0x11111111, 42);
-    Hash_Store_Score(Hash_Bucket(key), Hash_Check(key), 5, 3, 2);
+    Hash_Store_Score(Hash_Bucket(key), Hash_Check(key), 5, BOUND_AT_MOST, 2);
     Hash_Store_Move(Hash_Bucket(key), Hash_Check(key), Some_Move(1), 2);
     Hash_Resize(2);
     Hash_Clear();
@@ -149,8 +149,8 @@ TEST_P(TranspositionReplace, SlotsKeepTheRightStore) {
         search_age = step.age;
         moves.push_back(Some_Move(static_cast<unsigned>(i + 1)));
         const Move_List list = List_Of({Some_Move(40), moves.back()});
-        Hash_Store(list, 1, keys[step.position], 100 + static_cast<int32_t>(i), 3, step.depth,
-                   step.ply);
+        Hash_Store(list, 1, keys[step.position], 100 + static_cast<int32_t>(i), BOUND_AT_MOST,
+                   step.depth, step.ply);
     }
     const int move_position = c.steps[c.move_holder].position;
     const int score_position = c.steps[c.score_holder].position;
@@ -201,9 +201,9 @@ TEST_F(Transposition, StoreHalvesFollowTheirOwnRules) {
     search_age = 5;
     Hash_Store_Move(b, check, Some_Move(1), 6);
     search_age = 6;
-    Hash_Store_Score(b, check, 10, 3, 6);
-    Hash_Store_Move(b, check, Some_Move(2), 1); // new search: replaces
-    Hash_Store_Score(b, check, 20, 3, 1);       // same search, shallower: kept
+    Hash_Store_Score(b, check, 10, BOUND_AT_MOST, 6);
+    Hash_Store_Move(b, check, Some_Move(2), 1);       // new search: replaces
+    Hash_Store_Score(b, check, 20, BOUND_AT_MOST, 1); // same search, shallower: kept
     EXPECT_EQ(Move_Held(key, {Some_Move(1), Some_Move(2)}), Some_Move(2));
     EXPECT_EQ(Score_Held(key), 10);
 }
@@ -214,7 +214,7 @@ struct Probe_Case {
     const char *name;
     bool white;
     int32_t score;
-    uint8_t bound;
+    Score_Bound bound;
     int32_t alpha;
     int32_t beta;
     int32_t expected;
@@ -231,8 +231,8 @@ TEST_P(TranspositionProbe, AnswersOnlyOutsideTheWindow) {
     const Probe_Case &c = GetParam();
     const uint64_t key = Key(0x5EED5EED, 1234);
     Hash_Store_Score(Hash_Bucket(key), Hash_Check(key), c.score, c.bound, 4);
-    const int32_t got = c.white ? Hash_Probe_White(key, 0, 4, c.alpha, c.beta)
-                                : Hash_Probe_Black(key, 0, 4, c.alpha, c.beta);
+    const int32_t got = c.white ? Hash_Probe<WHITE>(key, 0, 4, c.alpha, c.beta)
+                                : Hash_Probe<BLACK>(key, 0, 4, c.alpha, c.beta);
     EXPECT_EQ(got, c.expected);
 }
 
@@ -241,24 +241,25 @@ constexpr int32_t high = 9999999;
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, TranspositionProbe,
-    ::testing::Values(Probe_Case{"WhiteCutoffAtLeastBeta", true, 120, 2, low, 100, 120},
-                      Probe_Case{"WhiteCutoffEqualBeta", true, 120, 2, low, 120, 120},
-                      Probe_Case{"WhiteCutoffBelowBeta", true, 120, 2, low, 150, hash_miss},
-                      Probe_Case{"WhiteCutoffIgnoresAlpha", true, 120, 2, 500, 150, hash_miss},
-                      Probe_Case{"WhiteBestBelowAlpha", true, -40, 3, 0, high, -40},
-                      Probe_Case{"WhiteBestNotBelowAlpha", true, -40, 3, -50, high, hash_miss},
-                      Probe_Case{"WhiteBestEqualAlpha", true, -40, 3, -40, high, hash_miss},
-                      Probe_Case{"WhiteBestIgnoresBeta", true, -40, 3, -50, -100, hash_miss},
-                      Probe_Case{"WhiteRaisedAlphaBelowAlpha", true, -40, 1, 0, high, -40},
-                      Probe_Case{"WhiteRaisedAlphaNotBelow", true, -40, 1, -50, high, hash_miss},
-                      Probe_Case{"BlackCutoffAtMostAlpha", false, -30, 2, 0, high, -30},
-                      Probe_Case{"BlackCutoffEqualAlpha", false, -30, 2, -30, high, -30},
-                      Probe_Case{"BlackCutoffAboveAlpha", false, -30, 2, -40, high, hash_miss},
-                      Probe_Case{"BlackCutoffIgnoresBeta", false, -30, 2, -40, -50, hash_miss},
-                      Probe_Case{"BlackBestAboveBeta", false, 80, 3, low, 50, 80},
-                      Probe_Case{"BlackBestEqualBeta", false, 80, 3, low, 80, hash_miss},
-                      Probe_Case{"BlackBestIgnoresAlpha", false, 80, 3, 100, 90, hash_miss},
-                      Probe_Case{"BlackRaisedAlphaAboveBeta", false, 80, 1, low, 50, 80}),
+    ::testing::Values(
+        Probe_Case{"WhiteCutoffAtLeastBeta", true, 120, BOUND_AT_LEAST, low, 100, 120},
+        Probe_Case{"WhiteCutoffEqualBeta", true, 120, BOUND_AT_LEAST, low, 120, 120},
+        Probe_Case{"WhiteCutoffBelowBeta", true, 120, BOUND_AT_LEAST, low, 150, hash_miss},
+        Probe_Case{"WhiteCutoffIgnoresAlpha", true, 120, BOUND_AT_LEAST, 500, 150, hash_miss},
+        Probe_Case{"WhiteBestBelowAlpha", true, -40, BOUND_AT_MOST, 0, high, -40},
+        Probe_Case{"WhiteBestNotBelowAlpha", true, -40, BOUND_AT_MOST, -50, high, hash_miss},
+        Probe_Case{"WhiteBestEqualAlpha", true, -40, BOUND_AT_MOST, -40, high, hash_miss},
+        Probe_Case{"WhiteBestIgnoresBeta", true, -40, BOUND_AT_MOST, -50, -100, hash_miss},
+        Probe_Case{"WhiteRaisedAlphaBelowAlpha", true, -40, BOUND_EXACT, 0, high, -40},
+        Probe_Case{"WhiteRaisedAlphaNotBelow", true, -40, BOUND_EXACT, -50, high, hash_miss},
+        Probe_Case{"BlackCutoffAtMostAlpha", false, -30, BOUND_AT_LEAST, 0, high, -30},
+        Probe_Case{"BlackCutoffEqualAlpha", false, -30, BOUND_AT_LEAST, -30, high, -30},
+        Probe_Case{"BlackCutoffAboveAlpha", false, -30, BOUND_AT_LEAST, -40, high, hash_miss},
+        Probe_Case{"BlackCutoffIgnoresBeta", false, -30, BOUND_AT_LEAST, -40, -50, hash_miss},
+        Probe_Case{"BlackBestAboveBeta", false, 80, BOUND_AT_MOST, low, 50, 80},
+        Probe_Case{"BlackBestEqualBeta", false, 80, BOUND_AT_MOST, low, 80, hash_miss},
+        Probe_Case{"BlackBestIgnoresAlpha", false, 80, BOUND_AT_MOST, 100, 90, hash_miss},
+        Probe_Case{"BlackRaisedAlphaAboveBeta", false, 80, BOUND_EXACT, low, 50, 80}),
     [](const ::testing::TestParamInfo<Probe_Case> &info) { return info.param.name; });
 
 struct Depth_Case {
@@ -280,9 +281,9 @@ TEST_P(TranspositionProbeDepth, NeedsEnoughRemainingDepth) {
     const uint64_t key = Key(0x7777AAAA, 99);
     // Stored by a search of depth 5 at ply 2: remaining depth 3.
     const Move_List list = List_Of({Some_Move(7)});
-    Hash_Store(list, 0, key, 55, 3, 5, 2);
-    EXPECT_EQ(Hash_Probe_White(key, c.ply, c.depth, high, low), c.hit ? 55 : hash_miss);
-    EXPECT_EQ(Hash_Probe_Black(key, c.ply, c.depth, low, -high), c.hit ? 55 : hash_miss);
+    Hash_Store(list, 0, key, 55, BOUND_AT_MOST, 5, 2);
+    EXPECT_EQ(Hash_Probe<WHITE>(key, c.ply, c.depth, high, low), c.hit ? 55 : hash_miss);
+    EXPECT_EQ(Hash_Probe<BLACK>(key, c.ply, c.depth, low, -high), c.hit ? 55 : hash_miss);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, TranspositionProbeDepth,
@@ -298,18 +299,18 @@ INSTANTIATE_TEST_SUITE_P(Depths, TranspositionProbeDepth,
 TEST_F(Transposition, ProbeMissesAnotherPositionInTheBucket) {
     const uint64_t stored = Key(0x12345678, 500);
     const uint64_t other = Key(0x12345679, 500);
-    Hash_Store_Score(Hash_Bucket(stored), Hash_Check(stored), -70, 3, 2);
-    EXPECT_EQ(Hash_Probe_White(other, 0, 0, high, low), hash_miss);
-    EXPECT_EQ(Hash_Probe_Black(other, 0, 0, high, low), hash_miss);
-    EXPECT_EQ(Hash_Probe_White(stored, 0, 0, high, low), -70);
+    Hash_Store_Score(Hash_Bucket(stored), Hash_Check(stored), -70, BOUND_AT_MOST, 2);
+    EXPECT_EQ(Hash_Probe<WHITE>(other, 0, 0, high, low), hash_miss);
+    EXPECT_EQ(Hash_Probe<BLACK>(other, 0, 0, high, low), hash_miss);
+    EXPECT_EQ(Hash_Probe<WHITE>(stored, 0, 0, high, low), -70);
 }
 
 TEST_F(Transposition, ProbeIgnoresAge) {
     const uint64_t key = Key(0xCAFE0001, 8);
     search_age = 1;
-    Hash_Store_Score(Hash_Bucket(key), Hash_Check(key), 33, 3, 2);
+    Hash_Store_Score(Hash_Bucket(key), Hash_Check(key), 33, BOUND_AT_MOST, 2);
     search_age = 200;
-    EXPECT_EQ(Hash_Probe_White(key, 0, 2, high, low), 33);
+    EXPECT_EQ(Hash_Probe<WHITE>(key, 0, 2, high, low), 33);
 }
 
 // --- Clearing ---
@@ -321,17 +322,17 @@ TEST_F(Transposition, ClearEmptiesEveryBucket) {
     for (unsigned i = 0; i < 3; ++i) {
         moves.push_back(Some_Move(i + 1));
         const Move_List list = List_Of({moves.back()});
-        Hash_Store(list, 0, keys[i], 10 * static_cast<int32_t>(i), 2, 9, 0);
+        Hash_Store(list, 0, keys[i], 10 * static_cast<int32_t>(i), BOUND_AT_LEAST, 9, 0);
     }
     Hash_Clear();
     for (const uint64_t key : keys) {
-        EXPECT_EQ(Hash_Probe_White(key, 0, 0, high, low), hash_miss);
-        EXPECT_EQ(Hash_Probe_Black(key, 0, 0, low, high), hash_miss);
+        EXPECT_EQ(Hash_Probe<WHITE>(key, 0, 0, high, low), hash_miss);
+        EXPECT_EQ(Hash_Probe<BLACK>(key, 0, 0, low, high), hash_miss);
         EXPECT_EQ(Move_Held(key, moves), 0u);
     }
     // Cleared slots are empty to the stores: a shallower result of the same search now goes in.
     const Move_List list = List_Of({Some_Move(9)});
-    Hash_Store(list, 0, keys[1], -5, 3, 0, 0);
+    Hash_Store(list, 0, keys[1], -5, BOUND_AT_MOST, 0, 0);
     EXPECT_EQ(Score_Held(keys[1]), -5);
     EXPECT_EQ(Move_Held(keys[1], {Some_Move(9)}), Some_Move(9));
 }
@@ -401,13 +402,13 @@ TEST(TranspositionWithoutTable, EveryOperationIsHarmless) {
     search_age = 3;
     const uint64_t key = Key(0x0F0F0F0F, 17);
     const Move_List stored = List_Of({Some_Move(1), Some_Move(2)});
-    Hash_Store(stored, 1, key, 40, 3, 5, 0);
+    Hash_Store(stored, 1, key, 40, BOUND_AT_MOST, 5, 0);
     Hash_Store_Move(Hash_Bucket(key), Hash_Check(key), Some_Move(2), 5);
-    Hash_Store_Score(Hash_Bucket(key), Hash_Check(key), 40, 2, 5);
+    Hash_Store_Score(Hash_Bucket(key), Hash_Check(key), 40, BOUND_AT_LEAST, 5);
     Hash_Clear();
-    EXPECT_EQ(Hash_Probe_White(key, 0, 0, high, low), hash_miss);
-    EXPECT_EQ(Hash_Probe_Black(key, 0, 0, low, high), hash_miss);
-    EXPECT_EQ(Hash_Probe_White(0, 0, 0, high, low), hash_miss);
+    EXPECT_EQ(Hash_Probe<WHITE>(key, 0, 0, high, low), hash_miss);
+    EXPECT_EQ(Hash_Probe<BLACK>(key, 0, 0, low, high), hash_miss);
+    EXPECT_EQ(Hash_Probe<WHITE>(0, 0, 0, high, low), hash_miss);
     Move_List list = stored;
     Hash_Move_First(list, key);
     EXPECT_EQ(list.moves[0], Some_Move(1));
