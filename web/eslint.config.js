@@ -23,7 +23,7 @@ export default [
   },
   // Code passed to page.evaluate and its kin runs in the page.
   {
-    files: ['test/**/*.js', 'scripts/icons.js'],
+    files: ['test/**/*.js', 'bench/**/*.js', 'scripts/icons.js'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];

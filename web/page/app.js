@@ -34,12 +34,16 @@ const GRAPH_CLIP_CP = 1000;
 const STORAGE_KEY = 'zantor.page';
 const SETTINGS = ['strength-kind', 'strength', 'review-depth', 'time-control'];
 const CLOCK_TICK_MS = 100;
+// A review runs one engine per core, up to this many: each has its own memory, and more would
+// only share the same cores.
+const REVIEW_ENGINES_MAX = 8;
 
 const $ = (id) => document.getElementById(id);
 
 let game = createGame();
 let mode = 'play'; // 'play', 'analyse' or 'review'
 let engine = null;
+const helpers = []; // the review's engines beside `engine`, started at the first review
 let clock = null; // the game's clock (clock.js), or null when it is played with none
 const searches = createSearches({
   onBusy: (busy) => (document.body.dataset.engine = busy ? 'searching' : 'ready'),
@@ -362,29 +366,71 @@ async function stopAnalysis() {
   if (was === 'analyse') setStatus('Analysis stopped');
 }
 
+// The engines for a review: Zantor's own and one more per further core, started once and kept.
+// An engine that fails to start is left out.
+async function reviewEngines() {
+  const wanted = Math.max(1, Math.min(REVIEW_ENGINES_MAX, navigator.hardwareConcurrency || 1));
+  while (helpers.length < wanted - 1) {
+    try {
+      const helper = await startEngine(engineOptions());
+      await helper.waitFor(
+        (line) => line === 'uciok ',
+        () => helper.send('uci'),
+      );
+      await helper.isReady();
+      helpers.push(helper);
+      helper.exited.then(() => helpers.splice(helpers.indexOf(helper), 1));
+    } catch {
+      break;
+    }
+  }
+  return [engine, ...helpers];
+}
+
+// Every position of the game is searched to the review's depth, shared among the engines; each
+// search starts from a cleared table ("ucinewgame"), so a score does not depend on which engine
+// took the position.
 async function review() {
   mode = 'review';
   const depth = Math.max(1, Math.min(20, Math.floor(Number($('review-depth').value) || 1)));
   const progress = $('review-progress');
+  const count = game.moves.length + 1;
   progress.hidden = false;
-  progress.max = game.moves.length + 1;
+  progress.max = count;
   progress.value = 0;
   redraw();
   const signal = await searches.begin();
   if (signal.aborted) return;
-  for (let ply = 0; ply <= game.moves.length; ply++) {
-    setStatus(`Reviewing ${ply + 1} of ${game.moves.length + 1}…`);
-    const chess = positionAt(game, ply);
-    if (chess.isGameOver()) {
-      game.evals[ply] = finalEval(chess);
-    } else {
-      const result = await searchAt(ply, `go depth ${depth}`, signal);
-      if (signal.aborted) return;
-      if (result.info?.score) game.evals[ply] = whiteCp(result.info.score, chess.turn());
-    }
-    progress.value = ply + 1;
-    drawGraph();
-  }
+  setStatus(`Reviewing 1 of ${count}…`);
+  const engines = await reviewEngines();
+  if (signal.aborted) return;
+  let next = 0;
+  let done = 0;
+  await Promise.all(
+    engines.map(async (one) => {
+      while (next < count && !signal.aborted) {
+        const ply = next++;
+        const chess = positionAt(game, ply);
+        if (chess.isGameOver()) {
+          game.evals[ply] = finalEval(chess);
+        } else {
+          const result = await searches.search(one, {
+            commands: ['ucinewgame', positionCommand(game, ply)],
+            go: `go depth ${depth}`,
+            signal,
+            onInfo: one === engine ? (info) => showThinking(info, chess) : undefined,
+          });
+          if (signal.aborted) return;
+          if (result.info?.score) game.evals[ply] = whiteCp(result.info.score, chess.turn());
+        }
+        done++;
+        progress.value = done;
+        if (done < count) setStatus(`Reviewing ${done + 1} of ${count}…`);
+        drawGraph();
+      }
+    }),
+  );
+  if (signal.aborted) return;
   progress.hidden = true;
   mode = 'play';
   redraw();
@@ -488,18 +534,22 @@ $('load-pgn').addEventListener('click', () => {
 
 // Starts Zantor, and again after its worker died: the game stays, and the engine answers the
 // position on the board.
+function engineOptions() {
+  return {
+    workerUrl: 'engine-worker.js',
+    programUrl: 'zantor.js',
+    serviceWorker: 'sw.js',
+    onError: (text) => setMessage(`Zantor: ${text}`),
+  };
+}
+
 async function startZantor() {
   document.body.dataset.engine = 'starting';
   $('restart').hidden = true;
   setStatus('Starting the engine…');
   let started;
   try {
-    started = await startEngine({
-      workerUrl: 'engine-worker.js',
-      programUrl: 'zantor.js',
-      serviceWorker: 'sw.js',
-      onError: (text) => setMessage(`Zantor: ${text}`),
-    });
+    started = await startEngine(engineOptions());
   } catch (error) {
     setStatus(error.message);
     document.body.dataset.engine = 'unavailable';

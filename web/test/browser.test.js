@@ -277,6 +277,38 @@ test('a pasted game is reviewed: every position gets a score on the graph', asyn
   );
 });
 
+test('a review scores each position the same with one engine as with one per core', async () => {
+  // Scores that swing, so that one taken for the wrong position shows.
+  const pgn = '1. e4 e5 2. Nf3 Nc6 3. Bc4 Nd4 4. Nxe5 Qg5 5. Nxf7 Qxg2 6. Rf1 Qxe4+ 7. Be2 Nf3#';
+  const scores = {};
+  for (const cores of [4, 1]) {
+    const { identifier } = await page.evaluateOnNewDocument((count) => {
+      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => count });
+    }, cores);
+    await reload();
+    await page.removeScriptToEvaluateOnNewDocument(identifier);
+    assert.equal(await page.evaluate(() => navigator.hardwareConcurrency), cores);
+    await page.$eval('#pgn', (element, text) => (element.value = text), pgn);
+    await page.click('#load-pgn');
+    // The game ends in a mate: its last position has its score before the review.
+    await page.waitForFunction(
+      () =>
+        document.querySelectorAll('#moves [data-ply]').length === 14 &&
+        document.getElementById('graph').dataset.points === '1',
+      WAIT,
+    );
+    await page.$eval('#review-depth', (input) => (input.value = '5'));
+    await page.click('#review');
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Review done'), WAIT);
+    scores[cores] = await page.evaluate(() => JSON.parse(localStorage.getItem('zantor.page')).game.evals);
+  }
+  assert.equal(scores[1].length, 15);
+  assert.ok(scores[1].every(Number.isFinite), JSON.stringify(scores[1]));
+  assert.ok(new Set(scores[1]).size > 3, JSON.stringify(scores[1]));
+  assert.deepEqual(scores[4], scores[1]);
+  await reload();
+});
+
 // Waits until the board shows Black at the bottom (a8 drawn below a1), or White.
 const waitForBelow = (side) =>
   page.waitForFunction(
@@ -299,13 +331,22 @@ test('the game, side, strength and orientation survive a reload; the PGN is comp
     input.dispatchEvent(new Event('change'));
   });
   await page.click('#flip');
-  const before = { fen: await value('#fen'), plies: await plies(), side: await value('#side') };
+  const graphPoints = () => page.$eval('#graph', (svg) => svg.dataset.points);
+  const before = {
+    fen: await value('#fen'),
+    plies: await plies(),
+    side: await value('#side'),
+    points: await graphPoints(),
+  };
   await waitForBelow('b');
   await reload();
-  assert.deepEqual({ fen: await value('#fen'), plies: await plies(), side: await value('#side') }, before);
+  assert.deepEqual(
+    { fen: await value('#fen'), plies: await plies(), side: await value('#side'), points: await graphPoints() },
+    before,
+  );
   assert.equal(await value('#strength'), '3');
   await waitForBelow('b');
-  assert.equal(await page.$eval('#graph', (svg) => svg.dataset.points), '9');
+  assert.notEqual(before.points, '0');
   const pgn = await value('#pgn');
   const today = await page.evaluate(() => {
     const day = new Date();
@@ -317,11 +358,12 @@ test('the game, side, strength and orientation survive a reload; the PGN is comp
     `[${human} "You"]`,
     `[${zantor} "Zantor (depth 3)"]`,
     `[Date "${today}"]`,
-    '[Result "*"]',
+    '[Result "0-1"]',
     '[TimeControl "-"]',
   ]) {
     assert.ok(pgn.includes(header), `${header} in ${pgn}`);
   }
+  assert.match(pgn, /Nf3# 0-1$/);
   // The download: the link the page clicks, and the file's text, read back from its blob URL.
   await page.evaluate(() => {
     window.downloads = [];
