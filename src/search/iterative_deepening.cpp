@@ -15,13 +15,11 @@ constexpr int DEEPEST_ITERATION = 50;
 
 // A clock is shared among the moves still to play: MOVES_LEFT_AT_START less one for every two
 // plies of the game, and never fewer than MOVES_LEFT_AT_LEAST.
-constexpr int MOVES_LEFT_AT_START = 80;
-constexpr int MOVES_LEFT_AT_LEAST = 20;
-// No iteration starts after this share of a move's time has gone (from the fourth iteration on),
-// and one iteration may run this many times that share before the poll stops it.
-constexpr int ITERATION_SHARE = 3;
-constexpr int ITERATION_HARD_FACTOR = 30;
-constexpr int BUDGET_CHECK_MIN_DEPTH = 4;
+constexpr int MOVES_LEFT_AT_START = 80, MOVES_LEFT_AT_LEAST = 20;
+// A move's time divided by ITERATION_SHARE is the budget for starting iterations: none starts
+// once it is spent, from iteration BUDGET_CHECK_MIN_DEPTH on. One iteration may run
+// ITERATION_HARD_FACTOR times that budget before the poll stops it.
+constexpr int ITERATION_SHARE = 3, BUDGET_CHECK_MIN_DEPTH = 4, ITERATION_HARD_FACTOR = 30;
 
 // How long after "go" the first iteration may run, whatever the cap (milliseconds).
 constexpr int64_t FIRST_ITERATION_GRACE_MS = 100;

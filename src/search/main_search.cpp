@@ -9,25 +9,22 @@
 
 namespace {
 
-// Static pruning margins by remaining depth 1 to 4.
-constexpr int32_t margin[5] = {0, 130, 300, 300, 300};
-// Static pruning is tried below this many plies left.
+// Static pruning is tried below STATIC_PRUNING_DEPTH plies left, with these margins by remaining
+// depth 1 to 4.
 constexpr int STATIC_PRUNING_DEPTH = 5;
+constexpr int32_t margin[STATIC_PRUNING_DEPTH] = {0, 130, 300, 300, 300};
 
-// The null move is tried from this horizon on, with at least this many plies left.
-constexpr int NULL_MOVE_MIN_HORIZON = 5;
-constexpr int NULL_MOVE_MIN_REMAINING = 2;
-// The null move's search ends this much nearer: with the passed ply, five plies shallower.
-constexpr int NULL_MOVE_REDUCTION = 4;
-// A fail beyond the bound is verified with this many plies left or more, by a search of the
-// node this much shallower.
-constexpr int NULL_VERIFY_MIN_REMAINING = 6;
-constexpr int NULL_VERIFY_REDUCTION = 5;
+// The null move is tried from a horizon of NULL_MOVE_MIN_HORIZON on, with at least
+// NULL_MOVE_MIN_REMAINING plies left. Its search ends NULL_MOVE_REDUCTION plies nearer: with the
+// passed ply, five plies shallower. A fail beyond the bound is verified, with
+// NULL_VERIFY_MIN_REMAINING plies left or more, by a search of the node NULL_VERIFY_REDUCTION
+// plies shallower.
+constexpr int NULL_MOVE_MIN_HORIZON = 5, NULL_MOVE_MIN_REMAINING = 2, NULL_MOVE_REDUCTION = 4;
+constexpr int NULL_VERIFY_MIN_REMAINING = 6, NULL_VERIFY_REDUCTION = 5;
 
-// Quiet moves after the captures and this many more are searched a ply shallower first, when at
-// least LATE_MOVE_MIN_REMAINING plies are left.
-constexpr int LATE_MOVE_OFFSET = 2;
-constexpr int LATE_MOVE_MIN_REMAINING = 3;
+// Quiet moves after the captures and LATE_MOVE_OFFSET more are searched a ply shallower first,
+// when at least LATE_MOVE_MIN_REMAINING plies are left.
+constexpr int LATE_MOVE_OFFSET = 2, LATE_MOVE_MIN_REMAINING = 3;
 
 // The child node: a node of the other side at ply + 1.
 template <Side S>
