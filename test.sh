@@ -1,63 +1,70 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build, then the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets. First it installs the
-# Debian packages the tests need and the machine lacks (as root; otherwise it says what to run).
+# Builds and runs every test. First it installs the Debian packages the tests need and the
+# machine lacks (as root; otherwise it says what to run). Each thing is built once:
+#   build           the optimised engine (clang) with every test program, the Windows programs
+#                   (MinGW-w64) and the WebAssembly package; tools/release.sh packs those as
+#                   they are, and CTest then runs every suite of the folder, the release files'
+#                   included
+#   build-sanitize  the same engine and suites under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                   built by g++ so that both compilers see the suite
+#   build-fuzz      the libFuzzer targets
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
 
 tests/install_packages.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# One native folder with every suite. A new launcher of the protocol suite (another build, an
+# emulator, a browser) joins with a zantor_launcher(...) call or a test of its own in
+# CMakeLists.txt, behind an option that is switched on here; it then runs in the ctest below
+# with nothing more in this script. Labels pick a part: ctest --test-dir build -L windows,
+# -LE 'client|release', ...
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZANTOR_WINDOWS=ON -DZANTOR_WEB=ON \
+  -DZANTOR_RELEASE_TESTS=ON
 cmake --build build -j"$jobs"
+
+# Release: every download into dist/ (the .deb, the static Linux tarballs, the Windows zips,
+# the npm package, SHA256SUMS). The zips and the npm package hold what build/ made above; the
+# release tests (labels "release" and "arm64") check each file as a user meets it.
+ZANTOR_TESTED_BUILD=build tools/release.sh
+
+# Every suite of the folder: the engine's parts and whole searches (label "native"), the
+# protocol suite through each launcher ("linux", "windows" under Wine, "web" under Node.js,
+# "arm64" under qemu-user), the Windows imports, the WebAssembly package's API, pack, server and
+# page in Chromium ("web"), XBoard and Polyglot driving the engine ("client"), and the release.
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-# The optimised build above prefers clang; this one is g++, so that both compilers see the suite.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTOR_SANITIZE=ON \
   -DCMAKE_CXX_COMPILER=g++
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
 # Fuzzing: each libFuzzer target runs for a bounded time from the seed corpus under
-# AddressSanitizer and UndefinedBehaviorSanitizer; a crash, a sanitizer report, a leak or an
-# input that runs past the timeout fails the run and leaves the input in build-fuzz/artifacts.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the two side by side; a crash, a sanitizer
+# report, a leak or an input that runs past the timeout fails the run and leaves the input in
+# build-fuzz/artifacts.
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZANTOR_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j"$jobs" --target fuzz-commands fuzz-position_search
 mkdir -p build-fuzz/artifacts
+fuzzers=()
 for target in commands position_search; do
   work=build-fuzz/corpus-$target
   mkdir -p "$work"
   build-fuzz/fuzz-$target -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
     -dict=tests/fuzz/uci.dict -artifact_prefix=build-fuzz/artifacts/$target- \
-    "$work" tests/fuzz/corpus/$target
+    "$work" tests/fuzz/corpus/$target >build-fuzz/$target.log 2>&1 &
+  fuzzers+=("$target:$!")
 done
-
-# Windows: the engine and its tools cross-built with MinGW-w64, 64-bit and 32-bit, and the
-# protocol suite run against the 64-bit programs under Wine, zantor.exe behind a relay that
-# gives it a real Windows pipe (CTest label "windows"). A build folder of its own, so the suites
-# above do not run twice; its Linux engine only gives the transcripts to compare with, so it
-# skips the slow optimisations.
-cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release -DZANTOR_WINDOWS=ON -DZANTOR_LTO=OFF
-cmake --build build-windows -j"$jobs" --target zantor-windows-tests
-ctest --test-dir build-windows -L windows --output-on-failure -j"$jobs"
-
-# WebAssembly and Node.js: the npm package in web/ built with Emscripten, then its console
-# programs through the protocol suite, its module API, its tarball installed into an empty folder,
-# its page server and the page in headless Chromium (CTest label "web"). A build folder of its
-# own; its Linux engine only gives the transcripts to compare with, so it skips the slow
-# optimisations.
-cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DZANTOR_WEB=ON -DZANTOR_LTO=OFF
-cmake --build build-web -j"$jobs" --target zantor-protocol-tests zantor-web
-ctest --test-dir build-web -L web --output-on-failure -j"$jobs"
-
-# Release: tools/release.sh builds every download into dist/ (the .deb, the static Linux
-# tarballs for x86-64 and ARM64, the Windows zips, SHA256SUMS), then the release tests check
-# each file as a user meets it (CTest label "release"; the .deb is unpacked, never installed):
-# the zips' programs must be the ones the Windows step above checked, and the ARM64 tarball's
-# go through the protocol suite under qemu-user (label "arm64").
-tools/release.sh
-cmake -S . -B build-release-tests -DCMAKE_BUILD_TYPE=Release -DZANTOR_RELEASE_TESTS=ON \
-  -DZANTOR_WINDOWS_BUILD="$PWD/build-windows" -DZANTOR_LTO=OFF
-cmake --build build-release-tests -j"$jobs" --target zantor-protocol-tests
-ctest --test-dir build-release-tests -L 'release|arm64' --output-on-failure -j"$jobs"
+failed=0
+for fuzzer in "${fuzzers[@]}"; do
+  target=${fuzzer%%:*}
+  if wait "${fuzzer#*:}"; then
+    echo "fuzz-$target: $(tail -n 1 "build-fuzz/$target.log")"
+  else
+    echo "fuzz-$target failed; its log:" >&2
+    cat "build-fuzz/$target.log" >&2
+    failed=1
+  fi
+done
+exit $failed

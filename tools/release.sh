@@ -12,11 +12,16 @@
 # The version is the CMake project's. Needs: cmake, a host C++ compiler, g++-aarch64-linux-gnu,
 # g++-mingw-w64-x86-64, g++-mingw-w64-i686, dpkg-dev, zip; Emscripten, Node.js and npm for the
 # web package.
+# ZANTOR_TESTED_BUILD names a native build folder configured with -DZANTOR_WINDOWS=ON and
+# -DZANTOR_WEB=ON and built (./test.sh passes its own): the Windows programs it cross-built and
+# the web package it built into web/ are packed as they are, not built a second time, so the
+# release holds the very files its tests run.
 set -euo pipefail
 umask 022
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${JOBS:-$(nproc)}
+tested=${ZANTOR_TESTED_BUILD:+$(cd "$ZANTOR_TESTED_BUILD" && pwd)}
 work=$root/build-release
 dist=$root/dist
 
@@ -85,7 +90,12 @@ for target in x86_64:x86-64 i686:x86; do
   arch=${target%%:*}
   name=windows-${target#*:}
   folder=zantor-$version-$name
-  build "$name" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake"
+  if [ -n "$tested" ]; then
+    echo "== taking $name from $tested/windows-$arch"
+    ln -s "$tested/windows-$arch" "$work/$name"
+  else
+    build "$name" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake"
+  fi
   stage_programs "$name" .exe "$arch-w64-mingw32-strip" "$work/stage/$folder"
   sed 's/\r*$/\r/' README.md >"$work/stage/$folder/README.txt"
   touch -d "@$SOURCE_DATE_EPOCH" "$work/stage/$folder" "$work/stage/$folder"/*
@@ -151,7 +161,8 @@ chmod 0644 "$package/DEBIAN/control" "$package/DEBIAN/md5sums"
 dpkg-deb --root-owner-group -Zxz --build "$package" "$dist/zantor_${version}_amd64.deb" >/dev/null
 
 # The npm package of web/ (WebAssembly), built by its own build script with the WebAssembly
-# build folder under build-release/, then packed by npm. Its version must be the release's.
+# build folder under build-release/ (or as ZANTOR_TESTED_BUILD built it), then packed by npm.
+# Its version must be the release's.
 if [ -f web/package.json ]; then
   echo "== building and packing web/"
   web_version=$(node -p 'require("./web/package.json").version')
@@ -159,7 +170,9 @@ if [ -f web/package.json ]; then
     echo "release.sh: web/package.json has version $web_version, CMakeLists.txt $version" >&2
     exit 1
   fi
-  ZANTOR_WASM_BUILD_DIR=$work/wasm ZANTOR_JOBS=$jobs npm --prefix web run build >/dev/null
+  if [ -z "$tested" ]; then
+    ZANTOR_WASM_BUILD_DIR=$work/wasm ZANTOR_JOBS=$jobs npm --prefix web run build >/dev/null
+  fi
   (cd web && npm pack --pack-destination "$dist" >/dev/null)
 fi
 
