@@ -2,12 +2,8 @@
 // --version, and anything else is refused at once on standard error instead of a silent wait.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "protocol/launcher.h"
@@ -30,38 +26,18 @@ void PrintTo(const Command_Line_Case &c, std::ostream *os) {
     *os << c.name;
 }
 
-// Runs the launcher's engine with these arguments and some input it must not read, standard
-// error going into a file (the suite's sessions leave standard error to the terminal).
-struct Outcome {
-    Engine_Run run;
-    std::string error;
-};
-
-Outcome Run_With_Arguments(const std::vector<std::string> &arguments) {
-    char path[] = "/tmp/zantor-stderr-XXXXXX";
-    const int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$@\" 2>\"$0\"", path};
-    const std::vector<std::string> &engine = Current_Launcher().engine;
-    command.insert(command.end(), engine.begin(), engine.end());
+// Runs the launcher's engine with these arguments and some input it must not read.
+Program_Outcome Run_With_Arguments(const std::vector<std::string> &arguments) {
+    std::vector<std::string> command = Current_Launcher().engine;
     command.insert(command.end(), arguments.begin(), arguments.end());
-    Outcome outcome;
-    outcome.run =
-        Run_Program(command, "uci\nisready\n", Scaled(30), Current_Launcher().status_variable);
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    outcome.error = Plain(text.str());
-    std::remove(path);
-    return outcome;
+    return Run_Keeping_Error(command, "uci\nisready\n", Scaled(30));
 }
 
 class Command_Line : public ::testing::TestWithParam<Command_Line_Case> {};
 
 TEST_P(Command_Line, AnswersAndExits) {
     const Command_Line_Case &c = GetParam();
-    const Outcome outcome = Run_With_Arguments(c.arguments);
+    const Program_Outcome outcome = Run_With_Arguments(c.arguments);
     ASSERT_FALSE(outcome.run.timed_out);
     EXPECT_EQ(outcome.run.exit_status, c.exit_status);
     const std::string output = Plain(outcome.run.output);

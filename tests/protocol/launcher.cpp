@@ -1,6 +1,10 @@
 #include "protocol/launcher.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 Launcher current;
@@ -85,6 +89,27 @@ bool Start_Engine(Engine_Session &session) {
 
 bool Start_Reference_Engine(Engine_Session &session) {
     return session.Start_Command({ZANTOR_ENGINE});
+}
+
+Program_Outcome Run_Keeping_Error(const std::vector<std::string> &command, const std::string &input,
+                                  double timeout_seconds) {
+    char path[] = "/tmp/zantor-stderr-XXXXXX";
+    const int fd = mkstemp(path);
+    Program_Outcome outcome;
+    if (fd < 0) {
+        outcome.error = "cannot make a file for standard error";
+        return outcome;
+    }
+    close(fd);
+    std::vector<std::string> wrapped = {"/bin/sh", "-c", "exec \"$@\" 2>\"$0\"", path};
+    wrapped.insert(wrapped.end(), command.begin(), command.end());
+    outcome.run = Run_Program(wrapped, input, timeout_seconds, current.status_variable);
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    outcome.error = Plain(text.str());
+    std::remove(path);
+    return outcome;
 }
 
 namespace {

@@ -42,6 +42,17 @@ bool Start_Engine(Engine_Session &session);
 // The native Linux engine of this build, the reference for transcripts.
 bool Start_Reference_Engine(Engine_Session &session);
 
+// A program's run with what it wrote to standard error, line ends made "\n".
+struct Program_Outcome {
+    Engine_Run run;
+    std::string error;
+};
+
+// Runs command (a launcher's command with its arguments) with this input, standard error going
+// into a file (the suite's sessions leave standard error to the terminal).
+Program_Outcome Run_Keeping_Error(const std::vector<std::string> &command, const std::string &input,
+                                  double timeout_seconds);
+
 // Runs a tool of the current launcher with these arguments and its input closed.
 Engine_Run Run_Perft(const std::vector<std::string> &arguments, double timeout_seconds);
 Engine_Run Run_Bench(const std::vector<std::string> &arguments, double timeout_seconds);
