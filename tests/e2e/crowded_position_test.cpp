@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine_process.h"
+#include "search_session.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ const char crowded[] = "position fen QQQQQQQQ/QQQQQQQQ/8/8/qqqqqqqz2P3/22pQN1/PP
 struct Stop_Case {
     const char *name;
     const char *go;
-    const char *stop; // sent after half a second, or nullptr
+    const char *stop; // sent once the search is seen running, or nullptr
 };
 
 // Without its caps the engine is still in its second iteration here after minutes; with them
@@ -30,11 +31,24 @@ TEST_P(Timed_Crowded_Position, AnswersSoonAfterItsLimit) {
     ASSERT_TRUE(engine.Start());
     engine.Send(std::string("uci\n") + crowded + c.go);
     if (c.stop != nullptr) {
-        EXPECT_FALSE(engine.Wait_For("bestmove", 0.5)) << "answered before being stopped";
+        // The search answers isready while it runs: then it is inside the capture tree.
+        engine.Send("isready\n");
+        ASSERT_TRUE(search_test::Wait_For_Lines(engine, "readyok ", 1, answer_limit_seconds))
+            << "no readyok from the running search within " << answer_limit_seconds
+            << " s: " << engine.output;
+        EXPECT_EQ(search_test::Count_Lines_Starting(engine.output, "bestmove "), 0)
+            << "answered before being stopped";
         engine.Send(c.stop);
     }
-    EXPECT_TRUE(engine.Wait_For("bestmove", answer_limit_seconds))
+    ASSERT_TRUE(search_test::Wait_For_Lines(engine, "bestmove ", 1, answer_limit_seconds))
         << "no answer within " << answer_limit_seconds << " s: " << engine.output;
+    engine.Close_Input();
+    EXPECT_EQ(engine.Wait_Exit(answer_limit_seconds), 0);
+    // A searchable position (one king each, Black not in check, 86 legal moves for White): the
+    // answer is a move, never "no move".
+    EXPECT_NE(search_test::Bestmove(engine.output), "0000") << engine.output;
+    EXPECT_NE(search_test::Bestmove(engine.output), "") << engine.output;
+    EXPECT_EQ(engine.output.find("ERROR"), std::string::npos) << engine.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine_process.h"
 #include "expected_output.h"
@@ -128,11 +129,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HashOptionMemory,
                              return info.param.name;
                          });
 
+// Before the first uci there is no table: the search runs without one, all its iterations, and
+// the engine goes on.
 TEST(HashOptionSearch, SearchBeforeUciRunsWithoutTable) {
     const Engine_Run run = Run_Engine("position startpos\ngo depth 3\nisready\n");
     ASSERT_FALSE(run.timed_out);
-    EXPECT_NE(run.output.find("bestmove "), std::string::npos) << run.output;
     EXPECT_EQ(run.exit_status, 0);
+    const std::vector<search_test::Iteration> iterations = search_test::Iterations(run.output);
+    ASSERT_EQ(iterations.size(), 3u) << run.output;
+    for (size_t i = 0; i < iterations.size(); ++i)
+        EXPECT_EQ(iterations[i].depth, static_cast<int>(i + 1)) << run.output;
+    search_test::Expect_Answer_Follows_Last_Iteration(run.output);
+    EXPECT_NE(search_test::Bestmove(run.output), "0000");
+    EXPECT_EQ(run.output.find("uciok"), std::string::npos);
+    ASSERT_GE(run.output.size(), ready.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - ready.size()), ready);
 }
 
 } // namespace

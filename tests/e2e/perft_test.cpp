@@ -98,26 +98,33 @@ TEST(PerftDivide, PromotionsWrittenWithTheirLetter) {
     EXPECT_EQ(Last_Line(run.output), "44");
 }
 
-// Positions without a king of one side (or any) must be counted, not crash.
-TEST(PerftWithoutKing, CountsAndExitsCleanly) {
+// Positions no game reaches are counted the engine's way, every node verified: a side without
+// a king has every move legal, and a king that may be taken is taken like any other piece.
+TEST(PerftUnreachablePositions, CountsDerivedByHand) {
     struct Case {
         const char *fen;
         int depth;
         const char *count;
     };
-    for (const Case &c : {Case{"4k3/8/8/8/8/8/4P3/8 w - - 0 1", 3, "10"},
-                          Case{"8/8/8/8/8/8/4P3/8 w - - 0 1", 2, "0"},
-                          Case{"4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1", 2, nullptr},
-                          Case{"r3k2r/8/8/8/8/8/8/8 b kq - 0 1", 3, nullptr}}) {
+    const Case cases[] = {
+        // No white king: the pawn's two steps, Black's five king moves after each, then the
+        // pawn's one step: 2 x 5 x 1.
+        {"4k3/8/8/8/8/8/4P3/8 w - - 0 1", 3, "10"},
+        // No kings and no black piece: the pawn's two steps have no reply.
+        {"8/8/8/8/8/8/4P3/8 w - - 0 1", 2, "0"},
+        // The side not to move in check: the rook's seven file moves (taking the king on e8
+        // among them) and seven rank moves, and the king's three.
+        {"4k3/4R3/8/8/8/8/8/K7 w - - 0 1", 1, "17"},
+        // No white king, so nothing attacks the castling squares: the king's five steps and both
+        // castlings, the a-rook's ten moves and the h-rook's nine.
+        {"r3k2r/8/8/8/8/8/8/8 b kq - 0 1", 1, "26"},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.fen);
         const Engine_Run run = Run_Perft({c.fen, std::to_string(c.depth), "--verify"});
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output.find("VERIFY"), std::string::npos) << run.output;
-        if (c.count != nullptr) {
-            EXPECT_EQ(Last_Line(run.output), c.count);
-        } else {
-            EXPECT_FALSE(Last_Line(run.output).empty());
-        }
+        EXPECT_EQ(Last_Line(run.output), c.count);
     }
 }
 

@@ -36,24 +36,45 @@ struct Transcript {
     std::string output;
     int exit_status = -1;
     bool answered = false;
+    std::string waited; // what the run waited for in vain, when it did not answer
 };
 
-Transcript Run_Transcript(bool reference, const std::vector<std::string> &steps) {
+// CTest ends a test of this suite after 300 s times the launcher's time scale (CMakeLists.txt).
+// A transcript's steps share one budget, and a test's transcripts add up to less than that
+// limit, so that the test's own deadline fires first and says what it waited for.
+constexpr double reference_budget = 90;
+constexpr double transcript_budget = 150;
+
+Transcript Run_Transcript(bool reference, const std::vector<std::string> &steps,
+                          double budget_seconds) {
     Transcript run;
     Engine_Session session;
-    if (!(reference ? Start_Reference_Engine(session) : Start_Engine(session)))
+    const char *which = reference ? "the native engine" : "the launcher's engine";
+    if (!(reference ? Start_Reference_Engine(session) : Start_Engine(session))) {
+        run.waited = std::string("the start of ") + which;
         return run;
-    const double timeout = reference ? 120 : Scaled(120);
+    }
+    const double deadline = Now_Seconds() + budget_seconds;
     int searches = 0;
     run.answered = true;
-    for (const std::string &step : steps) {
-        session.Send(step);
-        for (const std::string &line : Split_Lines(step))
+    for (size_t i = 0; i < steps.size() && run.answered; ++i) {
+        session.Send(steps[i]);
+        for (const std::string &line : Split_Lines(steps[i]))
             searches += line.compare(0, 2, "go") == 0 ? 1 : 0;
-        run.answered = run.answered && Wait_For_Lines(session, "bestmove ", searches, timeout);
+        run.answered = Wait_For_Lines(session, "bestmove ", searches, deadline - Now_Seconds());
+        if (!run.answered)
+            run.waited = "bestmove line " + std::to_string(searches) + " from " + which +
+                         " after step " + std::to_string(i + 1) + " of " +
+                         std::to_string(steps.size()) + ", within " +
+                         std::to_string(budget_seconds) + " s for the whole transcript";
     }
     session.Close_Input();
-    run.exit_status = session.Wait_Exit(reference ? 30 : Scaled(30));
+    // Its exit, once the answers are in, comes at once: a short wait of its own.
+    const double exit_wait = reference ? 10 : Scaled(10);
+    run.exit_status = session.Wait_Exit(exit_wait);
+    if (run.answered && run.exit_status == -1)
+        run.waited =
+            std::string("the exit of ") + which + " within " + std::to_string(exit_wait) + " s";
     run.output = session.output;
     return run;
 }
@@ -68,10 +89,10 @@ class Transcripts : public ::testing::TestWithParam<Transcript_Case> {};
 
 TEST_P(Transcripts, SameBytesAsTheNativeBuild) {
     const Transcript_Case &c = GetParam();
-    const Transcript reference = Run_Transcript(true, c.steps);
-    const Transcript run = Run_Transcript(false, c.steps);
-    ASSERT_TRUE(reference.answered) << reference.output;
-    ASSERT_TRUE(run.answered) << run.output;
+    const Transcript reference = Run_Transcript(true, c.steps, reference_budget);
+    const Transcript run = Run_Transcript(false, c.steps, Scaled(transcript_budget));
+    ASSERT_TRUE(reference.answered) << reference.waited << "\n" << reference.output;
+    ASSERT_TRUE(run.answered) << run.waited << "\n" << run.output;
     EXPECT_EQ(run.exit_status, reference.exit_status);
     EXPECT_EQ(Without_Speed(run.output), As_Written(Without_Speed(reference.output)));
 }
@@ -112,10 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(New_Game, SearchAfterItEqualsTheSameSearchInAFreshProcess) {
     const std::string first = "uci\nposition startpos\ngo depth 6\n";
     const std::string second = "position startpos moves e2e4 e7e5\ngo depth 6\n";
-    const Transcript fresh = Run_Transcript(false, {"uci\n" + second});
-    const Transcript renewed = Run_Transcript(false, {first, "ucinewgame\n" + second});
-    const Transcript kept = Run_Transcript(false, {first, second});
-    ASSERT_TRUE(fresh.answered && renewed.answered && kept.answered);
+    // Three transcripts within the test's limit.
+    const double budget = Scaled(transcript_budget) / 2;
+    const Transcript fresh = Run_Transcript(false, {"uci\n" + second}, budget);
+    const Transcript renewed = Run_Transcript(false, {first, "ucinewgame\n" + second}, budget);
+    const Transcript kept = Run_Transcript(false, {first, second}, budget);
+    for (const Transcript *t : {&fresh, &renewed, &kept})
+        ASSERT_TRUE(t->answered) << t->waited << "\n" << t->output;
     const std::string fresh_search = Without_Speed(Plain(fresh.output));
     const std::string renewed_output = Without_Speed(Plain(renewed.output));
     const std::string kept_output = Without_Speed(Plain(kept.output));
@@ -370,7 +394,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The first iteration runs even when the cap has already passed, until a grace of 100 ms after
 // the go: without it the answer would be the first generated move, here the queen's capture of
-// a defended pawn.
+// a defended pawn. Each cap here has passed when the search starts, so the answer is exactly one
+// iteration, of depth 1, and its move: the grace is counted from the engine's reading of the go,
+// so no delay of the launcher (a relay, an emulator, Node.js) changes that.
 struct Tiny_Cap_Case {
     const char *name;
     const char *fen;
@@ -385,34 +411,46 @@ void PrintTo(const Tiny_Cap_Case &c, std::ostream *os) {
 class Timed_First_Iteration : public ::testing::TestWithParam<Tiny_Cap_Case> {};
 
 constexpr double first_iteration_grace = 0.1;
-constexpr int stalled_attempts = 5;
+constexpr int first_iteration_tries = 5;
 
-// A run whose answer took longer than the grace may have been cut by it, if the machine stalled
-// the engine before its first iteration ended; only a run answered within the grace decides.
+// One thing depends on time: a machine that stalls the engine for the whole grace between its
+// reading of the go and its first horizon entry cuts the first iteration, and the answer is the
+// first generated move. Only a try that answered so and took longer than the grace can have met
+// that, and only such a try is made again; when every try met it, the test fails with their
+// times.
 TEST_P(Timed_First_Iteration, RunsUnderAnyCap) {
     const Tiny_Cap_Case &c = GetParam();
-    for (int attempt = 0; attempt < stalled_attempts; ++attempt) {
+    std::string stalled;
+    for (int attempt = 0; attempt < first_iteration_tries; ++attempt) {
         Engine_Session session;
         ASSERT_TRUE(Start_Engine(session));
         session.Send(std::string("uci\nposition fen ") + c.fen + "\nisready\n");
         ASSERT_TRUE(Round_Trip(session, 1));
         const double start = Now_Seconds();
         session.Send(std::string(c.go) + "\n");
-        ASSERT_TRUE(Wait_For_Lines(session, "bestmove ", 1, Scaled(30)));
+        ASSERT_TRUE(Wait_For_Lines(session, "bestmove ", 1, Scaled(30)))
+            << "no bestmove within " << Scaled(30) << " s: " << session.output;
         const double elapsed = Now_Seconds() - start;
         Expect_Clean_End(session);
         const std::string output = Plain(session.output);
         const std::vector<Iteration> iterations = Iterations(output);
-        const bool searched = !iterations.empty() && Bestmove(output) != c.losing_move;
-        if (!searched && elapsed > first_iteration_grace)
+        if (Bestmove(output) == c.losing_move) {
+            ASSERT_GT(elapsed, first_iteration_grace)
+                << "the first generated move, without a search, within the grace:\n"
+                << output;
+            stalled += " " + std::to_string(elapsed);
             continue;
-        ASSERT_GE(iterations.size(), 1u);
+        }
+        ASSERT_EQ(iterations.size(), 1u)
+            << "the cap must end the search after its first iteration:\n"
+            << output;
         EXPECT_EQ(iterations[0].depth, 1);
-        EXPECT_NE(Bestmove(output), c.losing_move);
         Expect_Answer_Follows_Last_Iteration(output);
         return;
     }
-    GTEST_SKIP() << "the machine stalled the engine past the grace in every attempt";
+    FAIL() << "every try answered the first generated move without a search, after (s):" << stalled
+           << "; a stall of the whole " << first_iteration_grace
+           << " s grace each time, or the grace is broken";
 }
 
 const char *const queen_takes_first_white = "4k3/8/4p3/3p4/3Q4/8/8/4K3 w - - 0 1";

@@ -2,6 +2,7 @@
 // blocks, and loses no byte that it takes into the read-ahead.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,8 +104,12 @@ TEST_F(Input_Pipe, AnOverLongLineIsReadAndDroppedWhole) {
         Write(long_line + "\nisready\n");
         _exit(0);
     }
-    while (Input_Available() == 0)
+    // The writer fills the pipe at once on any machine; a probe that never answers fails here
+    // and says so, well before CTest's limit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Input_Available() == 0 && std::chrono::steady_clock::now() < deadline)
         usleep(1000);
+    ASSERT_NE(Input_Available(), 0) << "the probe saw nothing within 30 s of a 70000-byte line";
     EXPECT_EQ(Read_Line(line), LINE_TOO_LONG);
     EXPECT_EQ(Next_Line(), "isready");
     int status = 0;

@@ -1,6 +1,6 @@
 // The Windows programs, cross-built with MinGW-w64, are linked statically: they import only
 // Windows' own DLLs, so that zantor.exe can be copied to a Windows machine on its own. What they
-// do under Wine is the protocol suite's (launchers windows64 and windows32).
+// do under Wine is the protocol suite's (launcher windows64).
 #include <gtest/gtest.h>
 
 #include <ostream>
