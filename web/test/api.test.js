@@ -62,6 +62,40 @@ for (const { name, end, status } of endings) {
     }));
 }
 
+test('a wait with a timeout is rejected after it, and the engine goes on', () =>
+  withEngine(async (engine, lines) => {
+    const started = Date.now();
+    await assert.rejects(
+      engine.waitFor((line) => line === 'never written', null, { timeout: 200 }),
+      /did not answer in time/,
+    );
+    assert.ok(Date.now() - started >= 190, 'rejected before its timeout');
+    // The timed-out wait is gone: the next reply goes to the next wait.
+    await engine.isReady();
+    assert.deepEqual(lines, ['readyok ', '']);
+  }));
+
+test('terminate() stops a search at once: status -1, and a pending wait is rejected', () =>
+  withEngine(async (engine) => {
+    engine.send('position startpos');
+    await engine.waitFor(
+      (line) => line.startsWith('info') && line.includes(' depth 2 '),
+      () => engine.send('go infinite'),
+    );
+    const never = engine.waitFor((line) => line.startsWith('bestmove'));
+    assert.equal(await engine.terminate(), -1);
+    await assert.rejects(never, /the engine ended \(status -1\)/);
+    assert.equal(await engine.exited, -1);
+  }));
+
+test('a program that does not exist ends with status -1 and says why on onError', async () => {
+  const errors = [];
+  const engine = await startEngine({ program: 'zantor-missing', onError: (l) => errors.push(l) });
+  assert.equal(await engine.exited, -1);
+  assert.ok(errors.length > 0, 'no error reported');
+  assert.match(errors.join('\n'), /zantor-missing/);
+});
+
 test('the tools run through the same API, their errors on standard error', async () => {
   const errors = [];
   const lines = [];

@@ -80,6 +80,18 @@ for (const path of climbing) {
   });
 }
 
+// A percent sign not followed by two hex digits, or escapes that are no UTF-8, cannot be
+// decoded: the request is malformed, not a missing file.
+const malformed = ['/%', '/%zz', '/index.html%', '/%e0%a4%a', '/%c3%28', '/%ff.js'];
+for (const path of malformed) {
+  test(`answers the undecodable path ${path} with 400, still isolated`, async () => {
+    const answer = await get(path);
+    assert.equal(answer.status, 400);
+    assert.equal(answer.headers['cross-origin-opener-policy'], 'same-origin');
+    assert.equal(answer.headers['cross-origin-embedder-policy'], 'require-corp');
+  });
+}
+
 test('HEAD answers without a body; other methods are refused', async () => {
   const head = await get('/index.html', 'HEAD');
   assert.equal(head.status, 200);
