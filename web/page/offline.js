@@ -20,22 +20,28 @@ self.addEventListener('install', (event) => {
   );
 });
 
-async function networkThenCache(event) {
-  const cache = await caches.open(OFFLINE_CACHE);
-  try {
-    const response = await fetch(event.request);
-    if (response.ok) event.waitUntil(cache.put(event.request, response.clone()));
-    return response;
-  } catch (error) {
-    const kept = await cache.match(event.request, { ignoreSearch: true });
-    if (kept) return kept;
-    throw error;
-  }
-}
-
+// The network's answer goes to the page and a copy to the cache; with no network, the cached
+// copy answers. Both promises are handed to the event at once: a service worker may not extend
+// its event's life from a later callback (Firefox refuses it).
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
   if (url.pathname.includes(OFFLINE_SKIP)) return;
-  event.respondWith(networkThenCache(event));
+  const fromNetwork = fetch(event.request);
+  const kept = fromNetwork
+    .then(async (response) => {
+      if (!response.ok) return;
+      const copy = response.clone();
+      await (await caches.open(OFFLINE_CACHE)).put(event.request, copy);
+    })
+    .catch(() => {});
+  event.respondWith(
+    fromNetwork.catch(async (error) => {
+      const cache = await caches.open(OFFLINE_CACHE);
+      const copy = await cache.match(event.request, { ignoreSearch: true });
+      if (copy) return copy;
+      throw error;
+    }),
+  );
+  event.waitUntil(kept);
 });

@@ -452,6 +452,7 @@ test('on a 390x844 phone screen a game is played with taps, and nothing is wider
   );
   // What sticks out: the page scrolls sideways, or an element reaches past the screen's edge.
   const wider = await phone.evaluate(() => {
+    // The width left beside a scroll bar, where a browser draws one.
     const width = document.documentElement.clientWidth;
     const out = [...document.querySelectorAll('body *')]
       .filter((element) => element.getClientRects().length > 0 && element.getBoundingClientRect().right > width + 0.5)
@@ -459,11 +460,11 @@ test('on a 390x844 phone screen a game is played with taps, and nothing is wider
         (element) =>
           `${element.tagName.toLowerCase()}#${element.id}.${element.className?.baseVal ?? element.className}`,
       );
-    return { width, scrollWidth: document.documentElement.scrollWidth, out };
+    return { screen: window.innerWidth, width, scrollWidth: document.documentElement.scrollWidth, out };
   });
-  assert.equal(wider.width, 390);
+  assert.equal(wider.screen, 390);
   assert.deepEqual(wider.out, []);
-  assert.ok(wider.scrollWidth <= 390, `the page is ${wider.scrollWidth} pixels wide`);
+  assert.ok(wider.scrollWidth <= wider.width, `the page is ${wider.scrollWidth} pixels wide in ${wider.width}`);
   async function tapSquare(square) {
     const deadline = Date.now() + WAIT.timeout;
     for (;;) {
