@@ -27,18 +27,21 @@ have_glob '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' ||
 [ -x /usr/games/xboard ] || with_recommends+=(xboard)
 [ -x /usr/games/polyglot ] || without_recommends+=(polyglot)
 [ -x /usr/games/fairymax ] || without_recommends+=(fairymax)
-have_command xvfb-run || without_recommends+=(xvfb)
+have_command xvfb-run && have_command Xvfb || without_recommends+=(xvfb)
 have_command xauth || without_recommends+=(xauth)
 # The Windows build and its tests under Wine.
 have_command x86_64-w64-mingw32-g++ || without_recommends+=(g++-mingw-w64-x86-64)
 have_command i686-w64-mingw32-g++ || without_recommends+=(g++-mingw-w64-i686)
 have_glob '/usr/lib/wine/wine64' || have_command wine64 || without_recommends+=(wine64)
-# The WebAssembly build and its tests: Emscripten, Node.js with npm, and Chromium (with fonts, so
-# that the page's screenshot shows its text) for the page.
+# The WebAssembly build and its tests: Emscripten, Node.js with npm, and the page's three browser
+# engines: Chromium (with fonts, so that the page's screenshot shows its text), Firefox ESR, and
+# WebKitGTK's driver with its MiniBrowser (under Xvfb, above).
 have_command emcc || without_recommends+=(emscripten)
 have_command node || without_recommends+=(nodejs)
 have_command npm || without_recommends+=(npm)
 have_command chromium || without_recommends+=(chromium)
+have_command firefox-esr || without_recommends+=(firefox-esr)
+have_command WebKitWebDriver || without_recommends+=(webkit2gtk-driver)
 [ -d /usr/share/fonts/truetype/dejavu ] || without_recommends+=(fonts-dejavu-core)
 # The release (tools/release.sh) and its tests: the ARM64 cross compiler, qemu-user for the
 # ARM64 programs and an emulated old x86-64 processor, the Debian packaging tools, lintian, man.

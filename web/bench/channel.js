@@ -21,14 +21,38 @@ const positions = [
     .matchAll(/"([^"]+)"/g),
 ].map((match) => match[1]);
 
+// The worker as built, with its requests to the service worker timed: the probes (wait=0) are
+// summed, and the sums broadcast before each blocking read, when the engine has nothing to do.
+const timing = `{
+  const open = XMLHttpRequest.prototype.open;
+  const send = XMLHttpRequest.prototype.send;
+  const probes = { count: 0, ms: 0 };
+  const report = new BroadcastChannel('probes');
+  XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+    this.probe = /[?&]wait=0&/.test(url);
+    return open.call(this, method, url, ...rest);
+  };
+  XMLHttpRequest.prototype.send = function (...args) {
+    if (!this.probe) report.postMessage(probes);
+    const start = performance.now();
+    try {
+      return send.apply(this, args);
+    } finally {
+      if (this.probe) {
+        probes.count++;
+        probes.ms += performance.now() - start;
+      }
+    }
+  };
+}
+`;
+
 // The built page and the module API side by side, cross-origin isolated so both channels work.
 const server = http.createServer((request, response) => {
   const name = new URL(request.url, 'http://x').pathname;
-  const file = name.startsWith('/lib/')
-    ? path.join(web, name)
-    : path.join(web, 'www', name === '/' ? 'bench.html' : name);
-  const body =
-    name === '/' ? '<!doctype html><title>bench</title>' : fs.existsSync(file) ? fs.readFileSync(file) : null;
+  const file = name.startsWith('/lib/') ? path.join(web, name) : path.join(web, 'www', name);
+  let body = name === '/' ? '<!doctype html><title>bench</title>' : fs.existsSync(file) ? fs.readFileSync(file) : null;
+  if (name === '/engine-worker.js') body = timing + body;
   response.writeHead(body === null ? 404 : 200, {
     'Content-Type': file.endsWith('.js') ? 'text/javascript' : 'text/html',
     'Cross-Origin-Opener-Policy': 'same-origin',
@@ -66,6 +90,8 @@ function run(channel) {
         () => engine.send('uci'),
       );
       await engine.isReady();
+      let probes = { count: 0, ms: 0 };
+      new BroadcastChannel('probes').onmessage = (event) => (probes = event.data);
       const start = performance.now();
       for (const fen of positions) {
         engine.send('ucinewgame');
@@ -80,6 +106,7 @@ function run(channel) {
       return {
         channel: engine.channel,
         seconds,
+        probes,
         transcript: lines.map((line) => line.replace(/ nps \d+/, '')).join('\n'),
       };
     },
@@ -90,6 +117,7 @@ function run(channel) {
 }
 
 const times = { ring: [], 'service-worker': [] };
+const probeShares = [];
 let reference = null;
 for (let round = 0; round < rounds; round++) {
   for (const channel of ['ring', 'service-worker']) {
@@ -98,7 +126,13 @@ for (let round = 0; round < rounds; round++) {
     reference ??= result.transcript;
     if (result.transcript !== reference) throw new Error(`the ${channel} channel's transcript differs`);
     times[channel].push(result.seconds);
-    console.log(`round ${round + 1}  ${channel.padEnd(14)} ${result.seconds.toFixed(3)} s`);
+    let note = '';
+    if (channel === 'service-worker') {
+      const { probes } = result;
+      probeShares.push(probes.ms / 1000 / result.seconds);
+      note = `  ${probes.count} probes, ${probes.ms.toFixed(1)} ms in them (${((100 * probes.ms) / 1000 / result.seconds).toFixed(2)}% of the time)`;
+    }
+    console.log(`round ${round + 1}  ${channel.padEnd(14)} ${result.seconds.toFixed(3)} s${note}`);
   }
 }
 await browser.close();

@@ -61,6 +61,10 @@ function ringInput(ring) {
 // The service worker holds a waiting read at most this long, then answers with nothing and is
 // asked again: browsers stop a worker whose one event lasts minutes.
 const SERVICE_WORKER_WAIT_MS = 20000;
+// A probe's request costs far more than a look at the ring (milliseconds on a busy machine), so
+// the probe asks again only after this many times what its last request took: its share of a
+// search stays near 1/40 on any machine, and a command still arrives within 40 such requests.
+const PROBE_SPACING = 40;
 // Failed requests in a row (the service worker restarting) before the channel counts as broken.
 const SERVICE_WORKER_RETRIES = 5;
 
@@ -71,6 +75,7 @@ function serviceWorkerInput(url) {
   let held = new Uint8Array(0);
   let closed = false;
   let sequence = 0;
+  let nextProbe = 0;
 
   function ask(wait) {
     for (let failures = 0; ; failures++) {
@@ -108,7 +113,12 @@ function serviceWorkerInput(url) {
       return bytes;
     },
     probe() {
-      if (held.length === 0 && !closed) ask(0);
+      const now = performance.now();
+      if (held.length === 0 && !closed && now >= nextProbe) {
+        ask(0);
+        const end = performance.now();
+        nextProbe = end + PROBE_SPACING * (end - now);
+      }
       return held.length > 0 || closed;
     },
   };

@@ -1,72 +1,53 @@
-// The page in a real browser: Debian's headless Chromium driven by puppeteer-core (no browser of
-// its own). Plays against Zantor at a small depth, checks every reply is legal and on the board,
-// runs and stops analysis, pastes bad input, and finds no error in the page's console. Every
-// wait is on a condition, never a sleep.
-//   node --test test/browser.test.js
-// Environment: ZANTOR_CHROMIUM (default /usr/bin/chromium), ZANTOR_SCREENSHOT (where the
-// board's screenshot goes, default zantor-page.png in the current folder).
+// The page in a real browser: one suite for Chromium, Firefox ESR and WebKit (test/browsers.js
+// drives each; only Debian's browsers, none downloaded), served cross-origin isolated by
+// scripts/serve.js or by a plain static server. Plays against Zantor at a small depth, checks every
+// reply is legal and on the board, runs and stops analysis, pastes bad input, plays a promotion,
+// reviews a game, and finds no error in the page's console. Every wait is on a condition, never a
+// sleep.
+//   ZANTOR_BROWSER=firefox ZANTOR_SERVER=static node --test test/browser.test.js
+// Environment: ZANTOR_BROWSER (chromium, firefox or webkit; default chromium), ZANTOR_SERVER
+// (isolated: npm run serve, the default; static: python3 -m http.server), ZANTOR_SCREENSHOT (where
+// the board's screenshot goes, default zantor-page.png in the current folder), and the browsers'
+// paths of test/browsers.js.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
 import { Chess } from 'chess.js';
-import { startServer } from './helpers.js';
+import { openBrowser } from './browsers.js';
+import { startServer, startStaticServer } from './helpers.js';
 
-const WAIT = { timeout: 120000 };
+const BROWSER = process.env.ZANTOR_BROWSER || 'chromium';
+const SERVER = process.env.ZANTOR_SERVER || 'isolated';
 // The moves White tries first, each in turn while legal; otherwise the first legal move.
 const PREFERRED = ['e2e4', 'g1f3', 'f1c4', 'd2d3', 'b1c3', 'c1g5', 'e1g1', 'a2a3'];
+// Which channel the engine gets: shared memory where the page is isolated and the browser has
+// SharedArrayBuffer (WebKit has none even then), else the service worker.
+const CHANNEL = SERVER === 'isolated' && BROWSER !== 'webkit' ? 'ring' : 'service-worker';
 
 let server;
-let browser;
 let page;
-const problems = [];
 
 before(async () => {
-  server = await startServer();
-  browser = await puppeteer.launch({
-    executablePath: process.env.ZANTOR_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-  });
-  page = await browser.newPage();
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => problems.push(`page: ${error.message}`));
-  page.on('requestfailed', (request) => problems.push(`request: ${request.url()}`));
-  await page.setViewport({ width: 1200, height: 820 });
-  await page.goto(server.url, { waitUntil: 'load' });
+  assert.ok(['isolated', 'static'].includes(SERVER), `ZANTOR_SERVER=${SERVER}: isolated or static`);
+  server = await (SERVER === 'isolated' ? startServer() : startStaticServer());
+  page = await openBrowser(BROWSER);
+  await page.goto(server.url);
 });
 
 after(async () => {
-  await browser?.close();
+  await page?.close();
   server?.stop();
 });
 
-const text = (selector) => page.$eval(selector, (element) => element.textContent);
-const value = (selector) => page.$eval(selector, (element) => element.value);
+const text = (selector) => page.text(selector);
+const value = (selector) => page.value(selector);
 
-// The board draws its squares anew when a position is set, so a square found a moment ago may
-// be gone, with no box, by the time it is measured: find a shown one and measure it again.
-async function clickSquare(square) {
-  const selector = `rect[data-square="${square}"]`;
-  const deadline = Date.now() + WAIT.timeout;
-  for (;;) {
-    const handle = await page.waitForSelector(selector, { ...WAIT, visible: true });
-    const box = await handle.boundingBox();
-    if (box) {
-      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-      return;
-    }
-    assert.ok(Date.now() < deadline, `square ${square} was never shown`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
+const clickSquare = (square) => page.click(`rect[data-square="${square}"]`);
 
 // The board's pieces as "e4:wp" words, sorted; the same from a FEN.
 async function boardPieces() {
-  return page.$$eval('.pieces g[data-piece]', (groups) =>
-    groups
+  return page.evaluate(() =>
+    [...document.querySelectorAll('.pieces g[data-piece]')]
       .filter((g) => g.getAttribute('visibility') !== 'hidden')
       .map((g) => `${g.dataset.square}:${g.dataset.piece}`)
       .sort(),
@@ -84,7 +65,7 @@ function fenPieces(fen) {
 
 async function waitForBoard(fen) {
   const expected = JSON.stringify(fenPieces(fen));
-  await page.waitForFunction(
+  await page.waitFor(
     (wanted) =>
       JSON.stringify(
         [...document.querySelectorAll('.pieces g[data-piece]')]
@@ -92,21 +73,23 @@ async function waitForBoard(fen) {
           .map((g) => `${g.dataset.square}:${g.dataset.piece}`)
           .sort(),
       ) === wanted,
-    WAIT,
     expected,
   );
 }
 
-const plies = () => page.$$eval('#moves [data-ply]', (spans) => spans.map((span) => span.textContent));
+const plies = () =>
+  page.evaluate(() => [...document.querySelectorAll('#moves [data-ply]')].map((span) => span.textContent));
 
-test('the page is cross-origin isolated and its engine starts', async () => {
-  assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
-  await page.waitForFunction(() => document.body.dataset.engine === 'ready', WAIT);
+test(`the engine starts, its input through the ${CHANNEL === 'ring' ? 'shared ring' : 'service worker'}`, async () => {
+  await page.waitFor(() => document.body.dataset.engine !== 'starting');
   assert.equal(await text('#status'), 'Your move');
+  assert.equal(await page.evaluate(() => document.body.dataset.engine), 'ready');
+  assert.equal(await page.evaluate(() => document.body.dataset.channel), CHANNEL);
+  assert.equal(await page.evaluate(() => self.crossOriginIsolated), SERVER === 'isolated');
 });
 
 test('plays several moves against Zantor: every reply is legal and shown on the board', async () => {
-  await page.$eval('#strength', (input) => (input.value = '2'));
+  await page.setValue('#strength', '2');
   const game = new Chess();
   for (let turn = 0; turn < 5; turn++) {
     const legal = game.moves({ verbose: true }).map((move) => move.lan);
@@ -115,10 +98,9 @@ test('plays several moves against Zantor: every reply is legal and shown on the 
     await clickSquare(mine.slice(0, 2));
     await clickSquare(mine.slice(2, 4));
     const count = game.history().length + 1;
-    await page.waitForFunction(
+    await page.waitFor(
       (wanted) =>
         document.querySelectorAll('#moves [data-ply]').length === wanted && document.body.dataset.engine === 'ready',
-      WAIT,
       count,
     );
     const moves = await plies();
@@ -131,46 +113,43 @@ test('plays several moves against Zantor: every reply is legal and shown on the 
     assert.equal(await text('#status'), 'Your move');
   }
   // Each reply leaves a score on the graph: after the human's move and after Zantor's.
-  assert.equal(await page.$eval('#graph', (svg) => svg.dataset.points), String(game.history().length));
+  assert.equal(
+    await page.evaluate(() => document.querySelector('#graph').dataset.points),
+    String(game.history().length),
+  );
 });
 
 test('a move clicked while Zantor’s reply is still being drawn is kept', async () => {
   await page.click('#new-game');
-  await page.waitForFunction(
+  await page.waitFor(
     () => document.querySelectorAll('#moves [data-ply]').length === 0 && document.body.dataset.engine === 'ready',
-    WAIT,
   );
-  await page.$eval('#strength', (input) => (input.value = '1'));
+  await page.setValue('#strength', '1');
   await clickSquare('e2');
   await clickSquare('e4');
   // The reply is listed as the board starts drawing it: click at once, no wait for the board.
-  await page.waitForFunction(() => document.querySelectorAll('#moves [data-ply]').length === 2, {
-    ...WAIT,
-    polling: 'mutation',
-  });
+  await page.waitFor(() => document.querySelectorAll('#moves [data-ply]').length === 2);
   const game = new Chess(await value('#fen'));
   const legal = game.moves({ verbose: true }).map((move) => move.lan);
   const mine = PREFERRED.find((move) => legal.includes(move)) ?? legal[0];
   await clickSquare(mine.slice(0, 2));
   await clickSquare(mine.slice(2, 4));
-  await page.waitForFunction(
+  await page.waitFor(
     () => document.querySelectorAll('#moves [data-ply]').length === 4 && document.body.dataset.engine === 'ready',
-    WAIT,
   );
   assert.equal((await plies())[2], game.move(mine).san);
-  await page.$eval('#strength', (input) => (input.value = '2'));
+  await page.setValue('#strength', '2');
 });
 
 test('analysis runs on the board position until stopped', async () => {
   const fen = await value('#fen');
   await page.click('#analyse');
-  await page.waitForFunction(
+  await page.waitFor(
     () =>
       document.body.dataset.engine === 'searching' && Number(document.getElementById('think-depth').textContent) >= 3,
-    WAIT,
   );
   await page.click('#stop');
-  await page.waitForFunction(() => document.body.dataset.engine === 'ready', WAIT);
+  await page.waitFor(() => document.body.dataset.engine === 'ready');
   assert.equal(await text('#status'), 'Analysis stopped');
   // The line shown is legal from the position analysed, in SAN.
   const line = (await text('#think-pv')).split(' ');
@@ -200,24 +179,23 @@ test('a bad FEN and a bad PGN give a message and leave the game and the engine w
     { field: '#pgn', button: '#load-pgn', paste: '1. e4 e5 2. Ke3 Qh4 3. Zz9', message: /^Cannot read this PGN/ },
   ];
   for (const { field, button, paste, message } of pastes) {
-    await page.$eval(field, (element, text) => (element.value = text), paste);
+    await page.setValue(field, paste);
     await page.click(button);
-    await page.waitForFunction(() => document.getElementById('message').textContent !== '', WAIT);
+    await page.waitFor(() => document.getElementById('message').textContent !== '');
     assert.match(await text('#message'), message);
     assert.deepEqual(await plies(), before);
-    await page.$eval('#message', (element) => (element.textContent = ''));
+    await page.evaluate(() => (document.getElementById('message').textContent = ''));
   }
   // The game goes on: one more move and its reply.
-  await page.$eval('#fen', (element, text) => (element.value = text), fen);
+  await page.setValue('#fen', fen);
   const game = new Chess(fen);
   const mine = game.moves({ verbose: true })[0].lan;
   game.move(mine);
   await clickSquare(mine.slice(0, 2));
   await clickSquare(mine.slice(2, 4));
-  await page.waitForFunction(
+  await page.waitFor(
     (wanted) =>
       document.querySelectorAll('#moves [data-ply]').length === wanted && document.body.dataset.engine === 'ready',
-    WAIT,
     before.length + 2,
   );
   const reply = (await plies()).at(-1);
@@ -226,28 +204,24 @@ test('a bad FEN and a bad PGN give a message and leave the game and the engine w
 
 test('the board is saved as a screenshot', async () => {
   const screenshot = process.env.ZANTOR_SCREENSHOT || path.resolve('zantor-page.png');
-  await page.screenshot({ path: screenshot });
+  await page.screenshot(screenshot);
 });
 
 test('a promotion offers the choice and plays the piece chosen', async () => {
-  await page.$eval('#fen', (element) => (element.value = '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1'));
+  await page.setValue('#fen', '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1');
   await page.click('#load-fen');
-  await page.waitForFunction(
+  await page.waitFor(
     () =>
       document.getElementById('status').textContent === 'Your move' &&
       document.getElementById('fen').value === '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1',
-    WAIT,
   );
   await waitForBoard('8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1');
   await clickSquare('b7');
   await clickSquare('b8');
   // An under-promotion, so that a dialog that always queens is caught.
-  await page.waitForSelector('rect.promotion-dialog-button[data-piece="wn"]', WAIT);
-  const box = await (await page.$('rect.promotion-dialog-button[data-piece="wn"]')).boundingBox();
-  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  await page.waitForFunction(
+  await page.click('rect.promotion-dialog-button[data-piece="wn"]');
+  await page.waitFor(
     () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
-    WAIT,
   );
   const [promotion, reply] = await plies();
   assert.equal(promotion, 'b8=N');
@@ -259,21 +233,20 @@ test('a promotion offers the choice and plays the piece chosen', async () => {
 
 test('a pasted game is reviewed: every position gets a score on the graph', async () => {
   const pgn = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6';
-  await page.$eval('#pgn', (element, text) => (element.value = text), pgn);
+  await page.setValue('#pgn', pgn);
   await page.click('#load-pgn');
-  await page.waitForFunction(() => document.querySelectorAll('#moves [data-ply]').length === 8, WAIT);
-  assert.equal(await page.$eval('#graph', (svg) => svg.dataset.points), '0');
-  await page.$eval('#review-depth', (input) => (input.value = '2'));
+  await page.waitFor(() => document.querySelectorAll('#moves [data-ply]').length === 8);
+  assert.equal(await page.evaluate(() => document.querySelector('#graph').dataset.points), '0');
+  await page.setValue('#review-depth', '2');
   await page.click('#review');
-  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Review done'), WAIT);
-  assert.equal(await page.$eval('#graph', (svg) => svg.dataset.points), '9');
-  assert.equal(await page.$eval('#review-progress', (bar) => bar.hidden), true);
+  await page.waitFor(() => document.getElementById('status').textContent.startsWith('Review done'));
+  assert.equal(await page.evaluate(() => document.querySelector('#graph').dataset.points), '9');
+  assert.equal(await page.evaluate(() => document.querySelector('#review-progress').hidden), true);
   // A click on the graph's left edge jumps to the start.
-  const graph = await (await page.$('#graph')).boundingBox();
-  await page.mouse.click(graph.x + 1, graph.y + graph.height / 2);
-  await page.waitForFunction(
-    () => document.getElementById('fen').value.startsWith('rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w'),
-    WAIT,
+  const graph = await page.box('#graph');
+  await page.clickAt(graph.x + 1, graph.y + graph.height / 2);
+  await page.waitFor(() =>
+    document.getElementById('fen').value.startsWith('rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w'),
   );
 });
 
@@ -543,5 +516,5 @@ test('once visited, the page installs, and loads and plays with no network', asy
 });
 
 test('the page reported no error in its console', () => {
-  assert.deepEqual(problems, []);
+  assert.deepEqual(page.problems, []);
 });

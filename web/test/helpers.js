@@ -30,3 +30,25 @@ export function startServer() {
     server.on('exit', (code) => reject(new Error(`the server ended (${code}): ${output}`)));
   });
 }
+
+/**
+ * Serves the built page (www/) with Python's plain static server, as a host that sends no special
+ * headers would; resolves with { url, stop }.
+ */
+export function startStaticServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'], {
+      cwd: new URL('../www/', import.meta.url),
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let output = '';
+    server.stdout.on('data', (chunk) => {
+      output += chunk;
+      const found = output.match(/Serving HTTP on \S+ port (\d+)/);
+      if (found) resolve({ url: `http://127.0.0.1:${found[1]}/`, stop: () => server.kill() });
+    });
+    // The server logs each request on standard error: read it, so that it never fills.
+    server.stderr.resume();
+    server.on('exit', (code) => reject(new Error(`the static server ended (${code}): ${output}`)));
+  });
+}
