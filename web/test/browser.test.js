@@ -255,24 +255,23 @@ test('a review scores each position the same with one engine as with one per cor
   const pgn = '1. e4 e5 2. Nf3 Nc6 3. Bc4 Nd4 4. Nxe5 Qg5 5. Nxf7 Qxg2 6. Rf1 Qxe4+ 7. Be2 Nf3#';
   const scores = {};
   for (const cores of [4, 1]) {
-    const { identifier } = await page.evaluateOnNewDocument((count) => {
-      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => count });
-    }, cores);
+    // A fresh page (the review's engines are started once and kept), told it has this many cores.
     await reload();
-    await page.removeScriptToEvaluateOnNewDocument(identifier);
+    await page.evaluate((count) => {
+      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => count, configurable: true });
+    }, cores);
     assert.equal(await page.evaluate(() => navigator.hardwareConcurrency), cores);
-    await page.$eval('#pgn', (element, text) => (element.value = text), pgn);
+    await page.setValue('#pgn', pgn);
     await page.click('#load-pgn');
     // The game ends in a mate: its last position has its score before the review.
-    await page.waitForFunction(
+    await page.waitFor(
       () =>
         document.querySelectorAll('#moves [data-ply]').length === 14 &&
         document.getElementById('graph').dataset.points === '1',
-      WAIT,
     );
-    await page.$eval('#review-depth', (input) => (input.value = '5'));
+    await page.setValue('#review-depth', '5');
     await page.click('#review');
-    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Review done'), WAIT);
+    await page.waitFor(() => document.getElementById('status').textContent.startsWith('Review done'));
     scores[cores] = await page.evaluate(() => JSON.parse(localStorage.getItem('zantor.page')).game.evals);
   }
   assert.equal(scores[1].length, 15);
@@ -284,27 +283,23 @@ test('a review scores each position the same with one engine as with one per cor
 
 // Waits until the board shows Black at the bottom (a8 drawn below a1), or White.
 const waitForBelow = (side) =>
-  page.waitForFunction(
+  page.waitFor(
     (black) =>
       document.querySelector('rect[data-square="a8"]').getBoundingClientRect().y >
         document.querySelector('rect[data-square="a1"]').getBoundingClientRect().y ===
       black,
-    WAIT,
     side === 'b',
   );
 
 async function reload() {
-  await page.reload({ waitUntil: 'load' });
-  await page.waitForFunction(() => document.body.dataset.engine === 'ready', WAIT);
+  await page.reload();
+  await page.waitFor(() => document.body.dataset.engine === 'ready');
 }
 
 test('the game, side, strength and orientation survive a reload; the PGN is complete and downloads', async () => {
-  await page.$eval('#strength', (input) => {
-    input.value = '3';
-    input.dispatchEvent(new Event('change'));
-  });
+  await page.select('#strength', '3');
   await page.click('#flip');
-  const graphPoints = () => page.$eval('#graph', (svg) => svg.dataset.points);
+  const graphPoints = () => page.evaluate(() => document.getElementById('graph').dataset.points);
   const before = {
     fen: await value('#fen'),
     plies: await plies(),
@@ -361,22 +356,20 @@ const clockMs = async (side) => {
 
 test('on a clock Zantor answers, the clocks run with their increment, and a fallen flag ends the game', async () => {
   await page.select('#time-control', '3+2');
-  await page.$eval('#strength', (input) => (input.value = '2'));
+  await page.setValue('#strength', '2');
   await page.select('#side', 'w');
   await page.click('#new-game');
-  await page.waitForFunction(
+  await page.waitFor(
     () =>
       document.getElementById('status').textContent === 'Your move' &&
       document.querySelectorAll('#moves [data-ply]').length === 0 &&
       !document.getElementById('clocks').hidden,
-    WAIT,
   );
-  assert.equal(await page.$eval('#clock-w', (clock) => clock.hasAttribute('data-running')), true);
+  assert.equal(await page.evaluate(() => document.getElementById('clock-w').hasAttribute('data-running')), true);
   await clickSquare('e2');
   await clickSquare('e4');
-  await page.waitForFunction(
+  await page.waitFor(
     () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
-    WAIT,
   );
   // Each side has moved once: its time is under 3:02 (the start and one increment).
   for (const side of ['w', 'b']) {
@@ -391,89 +384,90 @@ test('on a clock Zantor answers, the clocks run with their increment, and a fall
     localStorage.setItem('zantor.page', JSON.stringify(saved));
   });
   await reload();
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'White lost on time: 0-1', WAIT);
+  await page.waitFor(() => document.getElementById('status').textContent === 'White lost on time: 0-1');
   const pgn = await value('#pgn');
   for (const header of ['[Result "0-1"]', '[Termination "time forfeit"]']) assert.ok(pgn.includes(header), pgn);
   assert.match(pgn, /0-1$/);
-  assert.equal(await page.$eval('#clock-w', (clock) => clock.hasAttribute('data-fallen')), true);
+  assert.equal(await page.evaluate(() => document.getElementById('clock-w').hasAttribute('data-fallen')), true);
   assert.equal(await text('#clock-w b'), '0:00.0');
   // The game is over: a click on a white piece starts no move.
   await clickSquare('d2');
-  assert.equal(await page.$$eval('.markers .marker-dot, .markers [data-marker]', (found) => found.length), 0);
+  assert.equal(
+    await page.evaluate(() => document.querySelectorAll('.markers .marker-dot, .markers [data-marker]').length),
+    0,
+  );
   await page.select('#time-control', 'none');
   await page.click('#new-game');
-  await page.waitForFunction(() => document.getElementById('clocks').hidden, WAIT);
+  await page.waitFor(() => document.getElementById('clocks').hidden);
 });
 
-test('on a 390x844 phone screen a game is played with taps, and nothing is wider than the screen', async () => {
-  const phone = await browser.newPage();
-  phone.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`phone console: ${message.text()}`);
-  });
-  phone.on('pageerror', (error) => problems.push(`phone page: ${error.message}`));
-  await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
-  await phone.goto(server.url, { waitUntil: 'load' });
-  await phone.waitForFunction(() => document.body.dataset.engine === 'ready', WAIT);
-  await phone.select('#time-control', 'none');
-  await phone.select('#side', 'w');
-  await phone.$eval('#strength-kind', (select) => (select.value = 'depth'));
-  await phone.$eval('#strength', (input) => (input.value = '2'));
-  await phone.tap('#new-game');
-  await phone.waitForFunction(
-    () => document.querySelectorAll('#moves [data-ply]').length === 0 && document.body.dataset.engine === 'ready',
-    WAIT,
-  );
-  // What sticks out: the page scrolls sideways, or an element reaches past the screen's edge.
-  const wider = await phone.evaluate(() => {
-    // The width left beside a scroll bar, where a browser draws one.
-    const width = document.documentElement.clientWidth;
-    const out = [...document.querySelectorAll('body *')]
-      .filter((element) => element.getClientRects().length > 0 && element.getBoundingClientRect().right > width + 0.5)
-      .map(
-        (element) =>
-          `${element.tagName.toLowerCase()}#${element.id}.${element.className?.baseVal ?? element.className}`,
+// WebKit's MiniBrowser keeps its window wider than a phone's screen (447 pixels at the least here),
+// so its page cannot be given 390.
+const PHONE_SKIP = BROWSER === 'webkit' && 'MiniBrowser cannot make its window as narrow as a phone';
+
+test(
+  'on a 390x844 phone screen a game is played with taps, and nothing is wider than the screen',
+  { skip: PHONE_SKIP },
+  async () => {
+    const phone = await openBrowser(BROWSER, { width: 390, height: 844, touch: true });
+    try {
+      await phone.goto(server.url);
+      await phone.waitFor(() => document.body.dataset.engine === 'ready');
+      await phone.select('#time-control', 'none');
+      await phone.select('#side', 'w');
+      await phone.setValue('#strength-kind', 'depth');
+      await phone.setValue('#strength', '2');
+      await phone.tap('#new-game');
+      await phone.waitFor(
+        () => document.querySelectorAll('#moves [data-ply]').length === 0 && document.body.dataset.engine === 'ready',
       );
-    return { screen: window.innerWidth, width, scrollWidth: document.documentElement.scrollWidth, out };
-  });
-  assert.equal(wider.screen, 390);
-  assert.deepEqual(wider.out, []);
-  assert.ok(wider.scrollWidth <= wider.width, `the page is ${wider.scrollWidth} pixels wide in ${wider.width}`);
-  async function tapSquare(square) {
-    const deadline = Date.now() + WAIT.timeout;
-    for (;;) {
-      const handle = await phone.waitForSelector(`rect[data-square="${square}"]`, { ...WAIT, visible: true });
-      await handle.scrollIntoView();
-      const box = await handle.boundingBox();
-      if (box) {
-        await phone.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-        return;
+      // What sticks out: the page scrolls sideways, or an element reaches past the screen's edge.
+      const wider = await phone.evaluate(() => {
+        // A desktop browser's scroll bar takes its share of the width; a phone's lies over the page.
+        const width = document.documentElement.clientWidth;
+        const out = [...document.querySelectorAll('body *')]
+          .filter(
+            (element) => element.getClientRects().length > 0 && element.getBoundingClientRect().right > width + 0.5,
+          )
+          .map(
+            (element) =>
+              `${element.tagName.toLowerCase()}#${element.id}.${element.className?.baseVal ?? element.className}`,
+          );
+        return { screen: innerWidth, width, scrollWidth: document.documentElement.scrollWidth, out };
+      });
+      assert.equal(wider.screen, 390);
+      assert.deepEqual(wider.out, []);
+      assert.ok(wider.scrollWidth <= wider.width, `the page is ${wider.scrollWidth} pixels wide, ${wider.width} shown`);
+      const game = new Chess();
+      for (let turn = 0; turn < 3; turn++) {
+        const legal = game.moves({ verbose: true }).map((move) => move.lan);
+        const mine = PREFERRED.find((move) => legal.includes(move)) ?? legal[0];
+        game.move(mine);
+        await phone.tap(`rect[data-square="${mine.slice(0, 2)}"]`);
+        await phone.tap(`rect[data-square="${mine.slice(2, 4)}"]`);
+        await phone.waitFor(
+          (wanted) =>
+            document.querySelectorAll('#moves [data-ply]').length === wanted &&
+            document.body.dataset.engine === 'ready',
+          game.history().length + 1,
+        );
+        const reply = (
+          await phone.evaluate(() =>
+            [...document.querySelectorAll('#moves [data-ply]')].map((span) => span.textContent),
+          )
+        ).at(-1);
+        assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
+        assert.equal(await phone.value('#fen'), game.fen());
       }
-      assert.ok(Date.now() < deadline, `square ${square} was never shown`);
-      await new Promise((resolve) => setTimeout(resolve, 20));
+      await phone.screenshot(
+        (process.env.ZANTOR_SCREENSHOT || path.resolve('zantor-page.png')).replace(/\.png$/, '-phone.png'),
+      );
+      assert.deepEqual(phone.problems, []);
+    } finally {
+      await phone.close();
     }
-  }
-  const game = new Chess();
-  for (let turn = 0; turn < 3; turn++) {
-    const legal = game.moves({ verbose: true }).map((move) => move.lan);
-    const mine = PREFERRED.find((move) => legal.includes(move)) ?? legal[0];
-    game.move(mine);
-    await tapSquare(mine.slice(0, 2));
-    await tapSquare(mine.slice(2, 4));
-    await phone.waitForFunction(
-      (wanted) =>
-        document.querySelectorAll('#moves [data-ply]').length === wanted && document.body.dataset.engine === 'ready',
-      WAIT,
-      game.history().length + 1,
-    );
-    const reply = (await phone.$$eval('#moves [data-ply]', (spans) => spans.map((span) => span.textContent))).at(-1);
-    assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
-    assert.equal(await phone.$eval('#fen', (input) => input.value), game.fen());
-  }
-  await phone.screenshot({
-    path: (process.env.ZANTOR_SCREENSHOT || path.resolve('zantor-page.png')).replace(/\.png$/, '-phone.png'),
-  });
-  await phone.close();
-});
+  },
+);
 
 test('once visited, the page installs, and loads and plays with no network', async () => {
   const manifest = await page.evaluate(async () => {
@@ -490,24 +484,23 @@ test('once visited, the page installs, and loads and plays with no network', asy
     assert.equal(kind, icon.type, icon.src);
   }
   // The service worker has the page and has kept every file of it.
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, WAIT);
-  await page.waitForFunction(async () => {
+  await page.waitFor(() => navigator.serviceWorker.controller !== null);
+  await page.waitFor(async () => {
     const files = await (await fetch('offline-files.json')).json();
     const cache = await caches.open('zantor-page');
     const kept = await Promise.all(files.map((file) => cache.match(new URL(file, location.href).href)));
     return kept.every(Boolean);
-  }, WAIT);
+  });
   await server.stop();
   await assert.rejects(fetch(server.url), 'the server still answers');
   await reload();
-  assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
+  assert.equal(await page.evaluate(() => self.crossOriginIsolated), SERVER === 'isolated');
   await page.click('#new-game');
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'Your move', WAIT);
+  await page.waitFor(() => document.getElementById('status').textContent === 'Your move');
   await clickSquare('d2');
   await clickSquare('d4');
-  await page.waitForFunction(
+  await page.waitFor(
     () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
-    WAIT,
   );
   const game = new Chess();
   game.move('d4');

@@ -25,9 +25,9 @@ export const WAIT_MS = 120000;
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
-/** Starts a browser by name and resolves with its driver. */
-export function openBrowser(name, { width = 1200, height = 820 } = {}) {
-  if (name === 'chromium' || name === 'firefox') return openPuppeteer(name, { width, height });
+/** Starts a browser by name and resolves with its driver; `touch` makes it a phone's screen. */
+export function openBrowser(name, { width = 1200, height = 820, touch = false } = {}) {
+  if (name === 'chromium' || name === 'firefox') return openPuppeteer(name, { width, height, touch });
   if (name === 'webkit') return openWebKit({ width, height });
   throw new Error(`no browser ${name}: ${BROWSERS.join(', ')}`);
 }
@@ -50,8 +50,10 @@ async function openPuppeteer(name, viewport) {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });
   page.on('pageerror', (error) => problems.push(`page: ${error.message}`));
-  page.on('requestfailed', (request) => problems.push(`request: ${request.url()}`));
-  await page.setViewport(viewport);
+  page.on('requestfailed', (request) => problems.push(`request: ${request.url()} (${request.failure()?.errorText})`));
+  const setViewport = ({ width, height, touch = false }) =>
+    page.setViewport({ width, height, isMobile: touch, hasTouch: touch, deviceScaleFactor: touch ? 2 : 1 });
+  await setViewport(viewport);
 
   const driver = {
     name,
@@ -73,9 +75,7 @@ async function openPuppeteer(name, viewport) {
     async tapAt(x, y) {
       await page.touchscreen.tap(x, y);
     },
-    async setViewport({ width, height, touch = false }) {
-      await page.setViewport({ width, height, isMobile: touch, hasTouch: touch });
-    },
+    setViewport,
     async screenshot(path) {
       await page.screenshot({ path });
     },
@@ -257,15 +257,15 @@ async function openWebKit({ width, height }) {
           new Promise((resolve, reject) => {
             const test = new Function(`return (${source}).apply(null, arguments);`);
             const deadline = Date.now() + timeout;
+            // fn may return a promise: its value is what counts.
             (function check() {
-              try {
-                const value = test(...args);
-                if (value) resolve(value);
-                else if (Date.now() > deadline) reject(new Error(`waited ${timeout} ms for ${source}`));
-                else setTimeout(check, 10);
-              } catch (error) {
-                reject(error);
-              }
+              Promise.resolve()
+                .then(() => test(...args))
+                .then((value) => {
+                  if (value) resolve(value);
+                  else if (Date.now() > deadline) reject(new Error(`waited ${timeout} ms for ${source}`));
+                  else setTimeout(check, 10);
+                }, reject);
             })();
           }),
         String(fn),
@@ -323,6 +323,18 @@ function withElementActions(driver) {
     },
     text: (selector) => driver.evaluate((selector) => document.querySelector(selector).textContent, selector),
     value: (selector) => driver.evaluate((selector) => document.querySelector(selector).value, selector),
+    /** Chooses an option of a select, or sets a field, as a person would: with its change events. */
+    select: (selector, value) =>
+      driver.evaluate(
+        (selector, value) => {
+          const element = document.querySelector(selector);
+          element.value = value;
+          element.dispatchEvent(new Event('input', { bubbles: true }));
+          element.dispatchEvent(new Event('change', { bubbles: true }));
+        },
+        selector,
+        value,
+      ),
     setValue: (selector, value) =>
       driver.evaluate(
         (selector, value) => {

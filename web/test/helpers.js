@@ -33,7 +33,7 @@ export function startServer() {
 
 /**
  * Serves the built page (www/) with Python's plain static server, as a host that sends no special
- * headers would; resolves with { url, stop }.
+ * headers would; resolves with { url, stop } as startServer does.
  */
 export function startStaticServer() {
   return new Promise((resolve, reject) => {
@@ -42,10 +42,19 @@ export function startStaticServer() {
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     let output = '';
+    const ended = new Promise((done) => server.once('exit', done));
     server.stdout.on('data', (chunk) => {
       output += chunk;
       const found = output.match(/Serving HTTP on \S+ port (\d+)/);
-      if (found) resolve({ url: `http://127.0.0.1:${found[1]}/`, stop: () => server.kill() });
+      if (found) {
+        resolve({
+          url: `http://127.0.0.1:${found[1]}/`,
+          stop: () => {
+            server.kill();
+            return ended;
+          },
+        });
+      }
     });
     // The server logs each request on standard error: read it, so that it never fills.
     server.stderr.resume();
