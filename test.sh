@@ -31,7 +31,8 @@ ZANTOR_TESTED_BUILD=build tools/release.sh
 # Every suite of the folder: the engine's parts and whole searches (label "native"), the
 # protocol suite through each launcher ("linux", "windows" under Wine, "web" under Node.js,
 # "arm64" under qemu-user), the Windows imports, the WebAssembly package's API, pack, server and
-# page in Chromium and WebKit, each behind its server and a plain static one ("web"), XBoard and Polyglot driving the engine ("client"), and the release.
+# page in Chromium and WebKit, each behind its server and a plain static one ("web"), XBoard and
+# Polyglot driving the engine ("client"), and the release.
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTOR_SANITIZE=ON \
