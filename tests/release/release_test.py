@@ -10,6 +10,9 @@ qemu-aarch64. Run by CTest (label "release") with the environment:
   ZANTOR_VERSION   the CMake project's version
   ZANTOR_WINDOWS_BUILD  a build folder configured with -DZANTOR_WINDOWS=ON whose Windows suite
                    has run (optional: without it the zips are not matched with those programs)
+  ZANTOR_EXPECTED_VALUES  the program that prints the suites' expected replies and bench
+                   signature (tests/expected_values.cpp), their one home being
+                   tests/expected_output.h
 Arguments select test classes or methods as for unittest (e.g. Debian, Tarballs.test_contents).
 """
 
@@ -30,10 +33,22 @@ VERSION = os.environ.get("ZANTOR_VERSION", "")
 WINDOWS_BUILD = os.environ.get("ZANTOR_WINDOWS_BUILD", "")
 
 PROGRAMS = ["zantor", "zantor-perft", "zantor-bench"]
-BENCH_SIGNATURE = 6492845
-UCI_REPLY = (b"id name Zantor\nid author Morvane Eskel\n"
-             b"option name Hash type spin default 1 min 1 max 1024\nuciok \n")
-READY_REPLY = b"readyok \n\n"
+
+
+def expected_values():
+    """The values of tests/expected_output.h, as tests/expected_values.cpp prints them."""
+    program = os.environ.get("ZANTOR_EXPECTED_VALUES", "")
+    if not program:
+        sys.exit("release_test.py: ZANTOR_EXPECTED_VALUES names no program")
+    output = subprocess.run([program], capture_output=True, check=True, timeout=60).stdout
+    return {name.decode(): bytes.fromhex(value.decode())
+            for name, value in (line.split(b" ", 1) for line in output.splitlines())}
+
+
+EXPECTED = expected_values()
+BENCH_SIGNATURE = int(EXPECTED["bench_signature"])
+UCI_REPLY = EXPECTED["uci_reply"]
+READY_REPLY = EXPECTED["ready"]
 # What the engine writes for each input, and its exit status: 0 at the end of input, 1 on quit.
 ENGINE_CASES = [
     (b"uci\n", UCI_REPLY, 0),
