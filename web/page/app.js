@@ -37,6 +37,7 @@ const CLOCK_TICK_MS = 100;
 // A review runs one engine per core, up to this many: each has its own memory, and more would
 // only share the same cores.
 const REVIEW_ENGINES_MAX = 8;
+const HELPER_START_MS = 15000;
 
 const $ = (id) => document.getElementById(id);
 
@@ -44,6 +45,7 @@ let game = createGame();
 let mode = 'play'; // 'play', 'analyse' or 'review'
 let engine = null;
 const helpers = []; // the review's engines beside `engine`, started at the first review
+let helpersStarting = 0;
 let clock = null; // the game's clock (clock.js), or null when it is played with none
 const searches = createSearches({
   onBusy: (busy) => (document.body.dataset.engine = busy ? 'searching' : 'ready'),
@@ -366,30 +368,35 @@ async function stopAnalysis() {
   if (was === 'analyse') setStatus('Analysis stopped');
 }
 
-// The engines for a review: Zantor's own and one more per further core, started once and kept.
-// An engine that fails to start is left out.
-async function reviewEngines() {
-  const wanted = Math.max(1, Math.min(REVIEW_ENGINES_MAX, navigator.hardwareConcurrency || 1));
-  while (helpers.length < wanted - 1) {
-    try {
-      const helper = await startEngine(engineOptions());
-      await helper.waitFor(
-        (line) => line === 'uciok ',
-        () => helper.send('uci'),
-      );
-      await helper.isReady();
-      helpers.push(helper);
-      helper.exited.then(() => helpers.splice(helpers.indexOf(helper), 1));
-    } catch {
-      break;
-    }
+// Starts one more engine for reviews and keeps it; resolves with it, or with null when it does
+// not start. One that has not answered in time is given up: a browser may fail to start a
+// worker without a word.
+async function startHelper() {
+  let helper = null;
+  try {
+    helper = await startEngine(engineOptions());
+    await helper.waitFor(
+      (line) => line === 'uciok ',
+      () => helper.send('uci'),
+      { timeout: HELPER_START_MS },
+    );
+    await helper.isReady({ timeout: HELPER_START_MS });
+  } catch {
+    helper?.terminate();
+    return null;
   }
-  return [engine, ...helpers];
+  helpers.push(helper);
+  helper.exited.then(() => {
+    const at = helpers.indexOf(helper);
+    if (at >= 0) helpers.splice(at, 1);
+  });
+  return helper;
 }
 
-// Every position of the game is searched to the review's depth, shared among the engines; each
-// search starts from a cleared table ("ucinewgame"), so a score does not depend on which engine
-// took the position.
+// Every position of the game is searched to the review's depth, shared among the engines: Zantor's
+// own and one more per further core (started at the first review, each joining once it answers,
+// and kept). Each search starts from a cleared table ("ucinewgame"), so a score does not depend on
+// which engine took the position. An engine that dies hands its position back.
 async function review() {
   mode = 'review';
   const depth = Math.max(1, Math.min(20, Math.floor(Number($('review-depth').value) || 1)));
@@ -402,34 +409,45 @@ async function review() {
   const signal = await searches.begin();
   if (signal.aborted) return;
   setStatus(`Reviewing 1 of ${count}…`);
-  const engines = await reviewEngines();
-  if (signal.aborted) return;
-  let next = 0;
+  const waiting = [...Array(count).keys()];
   let done = 0;
-  await Promise.all(
-    engines.map(async (one) => {
-      while (next < count && !signal.aborted) {
-        const ply = next++;
-        const chess = positionAt(game, ply);
-        if (chess.isGameOver()) {
-          game.evals[ply] = finalEval(chess);
-        } else {
-          const result = await searches.search(one, {
-            commands: ['ucinewgame', positionCommand(game, ply)],
-            go: `go depth ${depth}`,
-            signal,
-            onInfo: one === engine ? (info) => showThinking(info, chess) : undefined,
-          });
-          if (signal.aborted) return;
-          if (result.info?.score) game.evals[ply] = whiteCp(result.info.score, chess.turn());
+  let finish;
+  const finished = new Promise((resolve) => (finish = resolve));
+  const run = async (one) => {
+    while (waiting.length > 0 && !signal.aborted) {
+      const ply = waiting.shift();
+      const chess = positionAt(game, ply);
+      if (chess.isGameOver()) {
+        game.evals[ply] = finalEval(chess);
+      } else {
+        const result = await searches.search(one, {
+          commands: ['ucinewgame', positionCommand(game, ply)],
+          go: `go depth ${depth}`,
+          signal,
+          onInfo: one === engine ? (info) => showThinking(info, chess) : undefined,
+        });
+        if (signal.aborted) return;
+        if (!result.bestmove) {
+          waiting.unshift(ply);
+          return;
         }
-        done++;
-        progress.value = done;
-        if (done < count) setStatus(`Reviewing ${done + 1} of ${count}…`);
-        drawGraph();
+        if (result.info?.score) game.evals[ply] = whiteCp(result.info.score, chess.turn());
       }
-    }),
-  );
+      done++;
+      progress.value = done;
+      if (done < count) setStatus(`Reviewing ${done + 1} of ${count}…`);
+      else finish();
+      drawGraph();
+    }
+  };
+  const wanted = Math.max(1, Math.min(REVIEW_ENGINES_MAX, navigator.hardwareConcurrency || 1));
+  const runs = [engine, ...helpers].map(run);
+  for (let more = wanted - 1 - helpers.length - helpersStarting; more > 0; more--) {
+    helpersStarting++;
+    const started = startHelper().finally(() => helpersStarting--);
+    runs.push(started.then((helper) => helper && run(helper)));
+  }
+  await Promise.race([Promise.all(runs), finished]);
   if (signal.aborted) return;
   progress.hidden = true;
   mode = 'play';
