@@ -469,6 +469,81 @@ test(
   },
 );
 
+const BEFORE_PAGE_SKIP = BROWSER === 'webkit' && 'WebDriver runs no script before the page’s own in WebKit';
+
+test(
+  'with neither SharedArrayBuffer nor service workers the page says what the browser lacks',
+  { skip: BEFORE_PAGE_SKIP },
+  async () => {
+    const undo = await page.onNewDocument(() => {
+      delete globalThis.SharedArrayBuffer;
+      delete Navigator.prototype.serviceWorker;
+    });
+    try {
+      await page.reload();
+      await page.waitFor(() => document.body.dataset.engine === 'unavailable');
+      assert.match(
+        await text('#status'),
+        /^Zantor cannot run in this browser: it gives the page no SharedArrayBuffer .* and no service workers/,
+      );
+    } finally {
+      await undo();
+    }
+    await reload();
+  },
+);
+
+test(
+  'when the engine’s worker dies the page says so, and a restart goes on with the game',
+  { skip: BEFORE_PAGE_SKIP },
+  async () => {
+    // The page's workers, kept where the test can reach them.
+    const undo = await page.onNewDocument(() => {
+      const Original = Worker;
+      window.testWorkers = [];
+      window.Worker = class extends Original {
+        constructor(...args) {
+          super(...args);
+          window.testWorkers.push(this);
+        }
+      };
+    });
+    try {
+      await reload();
+    } finally {
+      await undo();
+    }
+    const before = await plies();
+    const fen = await value('#fen');
+    // As a browser reports a worker that failed (out of memory, say): an error event. The engine is
+    // then given up and its input closed, so the worker ends.
+    await page.evaluate(() => {
+      const [worker] = window.testWorkers;
+      worker.dispatchEvent(new ErrorEvent('error', { message: 'out of memory', cancelable: true }));
+    });
+    await page.waitFor(() => document.body.dataset.engine === 'stopped');
+    assert.match(await text('#status'), /^Zantor stopped: out of memory/);
+    assert.equal(await page.evaluate(() => document.getElementById('restart').hidden), false);
+    await page.click('#restart');
+    await page.waitFor(() => document.body.dataset.engine === 'ready');
+    assert.equal(await page.evaluate(() => document.getElementById('restart').hidden), true);
+    assert.deepEqual(await plies(), before);
+    assert.equal(await value('#fen'), fen);
+    // The restarted engine answers a move.
+    await page.click('#new-game');
+    await page.waitFor(() => document.getElementById('status').textContent === 'Your move');
+    await clickSquare('e2');
+    await clickSquare('e4');
+    await page.waitFor(
+      () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
+    );
+    const game = new Chess();
+    game.move('e4');
+    const reply = (await plies())[1];
+    assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
+  },
+);
+
 test('once visited, the page installs, and loads and plays with no network', async () => {
   const manifest = await page.evaluate(async () => {
     const link = document.querySelector('link[rel="manifest"]');

@@ -8,6 +8,7 @@
 //   await driver.waitFor(() => document.body.dataset.engine === 'ready');
 //   await driver.click('#analyse');
 //   driver.problems   // console errors, page errors and failed requests seen so far
+//   driver.onNewDocument   // null where the browser cannot run a script before the page's own
 //
 // Functions given to evaluate and waitFor run in the page: they see only their arguments, which
 // must survive JSON, as must what they return.
@@ -65,6 +66,11 @@ async function openPuppeteer(name, viewport) {
       await page.reload({ waitUntil: 'load' });
     },
     evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+    /** Runs fn in every document from now on, before its own scripts; resolves with its undoing. */
+    async onNewDocument(fn, ...args) {
+      const { identifier } = await page.evaluateOnNewDocument(fn, ...args);
+      return () => page.removeScriptToEvaluateOnNewDocument(identifier);
+    },
     async waitFor(fn, ...args) {
       const handle = await page.waitForFunction(fn, { timeout: WAIT_MS, polling: 10 }, ...args);
       return handle.jsonValue();
@@ -237,6 +243,8 @@ async function openWebKit({ width, height }) {
 
   const driver = {
     name: 'webkit',
+    // WebDriver's classic protocol runs no script before a page's own.
+    onNewDocument: null,
     get problems() {
       return problems;
     },
