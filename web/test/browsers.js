@@ -51,7 +51,11 @@ async function openPuppeteer(name, viewport) {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });
   page.on('pageerror', (error) => problems.push(`page: ${error.message}`));
-  page.on('requestfailed', (request) => problems.push(`request: ${request.url()} (${request.failure()?.errorText})`));
+  // A request cancelled (the page reloading under a waiting read, say) has not failed.
+  page.on('requestfailed', (request) => {
+    const reason = request.failure()?.errorText ?? '';
+    if (!/ABORTED/.test(reason)) problems.push(`request: ${request.url()} (${reason})`);
+  });
   const setViewport = ({ width, height, touch = false }) =>
     page.setViewport({ width, height, isMobile: touch, hasTouch: touch, deviceScaleFactor: touch ? 2 : 1 });
   await setViewport(viewport);
