@@ -40,6 +40,12 @@ OPPONENTS = {
     "fruit": ("fruit", "fruit", True),
 }
 
+# Debian's Fairy-Max 5.0b reads out of bounds on a command it does not know, and XBoard sends
+# it "computer" before every game: whether that read faults depends on where the program was
+# loaded, so about half of its starts crash. Started without address randomisation, it loads
+# where the read stays inside its own memory, and every game is played.
+ADDRESS_DEPENDENT = {"fairymax"}
+
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -101,6 +107,8 @@ def opponent_arguments(args, polyglot):
                  % (args.opponent, ", ".join(sorted(OPPONENTS))))
     words = shlex.split(command)
     directory = os.path.dirname(words[0]) or "."
+    if not args.opponent_cmd and args.opponent in ADDRESS_DEPENDENT and shutil.which("setarch"):
+        command = "setarch -R " + command
     result = ["-scp", command, "-sd", directory]
     if uci:
         # XBoard's default adapter line finds polyglot on PATH, which lacks /usr/games.
