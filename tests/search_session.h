@@ -31,17 +31,23 @@ inline int Count_Lines_Starting(const std::string &text, const std::string &pref
     return count;
 }
 
-// Reads output until `count` complete lines starting with prefix have arrived.
-inline bool Wait_For_Lines(Engine_Session &session, const std::string &prefix, int count,
-                           double timeout_seconds) {
+// Reads output until `count` complete lines starting with prefix have arrived. A failure says
+// what it waited for, how long, what came and the output so far.
+inline ::testing::AssertionResult Wait_For_Lines(Engine_Session &session, const std::string &prefix,
+                                                 int count, double timeout_seconds) {
     const double deadline = Now_Seconds() + timeout_seconds;
     while (Count_Lines_Starting(session.output, prefix) < count) {
         if (Now_Seconds() > deadline || session.from_engine < 0)
-            return false;
+            return ::testing::AssertionFailure()
+                   << "waited " << timeout_seconds << " s for " << count << " line(s) starting \""
+                   << prefix << "\", got " << Count_Lines_Starting(session.output, prefix)
+                   << (session.from_engine < 0 ? " before the output ended" : "")
+                   << "; the output:\n"
+                   << session.output;
         // Never found: reads whatever arrives for a short while.
         session.Wait_For(std::string(1, '\0'), 0.01);
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
 struct Search_Run {
@@ -59,7 +65,8 @@ inline Search_Run Run_Searches(const std::string &lines, int searches = 1,
     if (!session.Start())
         return run;
     session.Send("uci\n" + lines);
-    run.answered = Wait_For_Lines(session, "bestmove ", searches, timeout_seconds);
+    run.answered =
+        static_cast<bool>(Wait_For_Lines(session, "bestmove ", searches, timeout_seconds));
     session.Close_Input();
     run.exit_status = session.Wait_Exit(10.0);
     run.output = session.output;

@@ -34,14 +34,12 @@ TEST_P(Timed_Crowded_Position, AnswersSoonAfterItsLimit) {
         // The search answers isready while it runs: then it is inside the capture tree.
         engine.Send("isready\n");
         ASSERT_TRUE(search_test::Wait_For_Lines(engine, "readyok ", 1, answer_limit_seconds))
-            << "no readyok from the running search within " << answer_limit_seconds
-            << " s: " << engine.output;
+            << "from the running search";
         EXPECT_EQ(search_test::Count_Lines_Starting(engine.output, "bestmove "), 0)
             << "answered before being stopped";
         engine.Send(c.stop);
     }
-    ASSERT_TRUE(search_test::Wait_For_Lines(engine, "bestmove ", 1, answer_limit_seconds))
-        << "no answer within " << answer_limit_seconds << " s: " << engine.output;
+    ASSERT_TRUE(search_test::Wait_For_Lines(engine, "bestmove ", 1, answer_limit_seconds));
     engine.Close_Input();
     EXPECT_EQ(engine.Wait_Exit(answer_limit_seconds), 0);
     // A searchable position (one king each, Black not in check, 86 legal moves for White): the

@@ -61,7 +61,8 @@ Transcript Run_Transcript(bool reference, const std::vector<std::string> &steps,
         session.Send(steps[i]);
         for (const std::string &line : Split_Lines(steps[i]))
             searches += line.compare(0, 2, "go") == 0 ? 1 : 0;
-        run.answered = Wait_For_Lines(session, "bestmove ", searches, deadline - Now_Seconds());
+        run.answered = static_cast<bool>(
+            Wait_For_Lines(session, "bestmove ", searches, deadline - Now_Seconds()));
         if (!run.answered)
             run.waited = "bestmove line " + std::to_string(searches) + " from " + which +
                          " after step " + std::to_string(i + 1) + " of " +
@@ -201,22 +202,16 @@ INSTANTIATE_TEST_SUITE_P(
 // by their timeouts however slow the machine is.
 
 // Starts "go infinite" from the middlegame and waits until a few iterations have been reported.
-bool Start_Infinite(Engine_Session &session) {
+::testing::AssertionResult Start_Infinite(Engine_Session &session) {
     if (!Start_Engine(session))
-        return false;
+        return ::testing::AssertionFailure() << "the engine did not start";
     session.Send(std::string("uci\nposition fen ") + middlegame + "\ngo infinite\n");
     return Wait_For_Lines(session, "info  nps ", 3, Scaled(30));
 }
 
 // "isready" is read after every line before it; its reply proves the engine has seen them.
-bool Round_Trip(Engine_Session &session, int replies) {
-    const double deadline = Now_Seconds() + Scaled(30);
-    while (Count_Lines_Starting(session.output, "readyok ") < replies) {
-        if (Now_Seconds() > deadline || session.from_engine < 0)
-            return false;
-        session.Wait_For(std::string(1, '\0'), 0.01);
-    }
-    return true;
+::testing::AssertionResult Round_Trip(Engine_Session &session, int replies) {
+    return Wait_For_Lines(session, "readyok ", replies, Scaled(30));
 }
 
 // Ends a session whose search has answered: end of input, status 0.
@@ -365,7 +360,8 @@ TEST_P(Timed_Cap, SearchEndsWithinTheCap) {
     ASSERT_TRUE(Round_Trip(session, 1));
     const double start = Now_Seconds();
     session.Send(std::string(c.go) + "\n");
-    const bool answered = Wait_For_Lines(session, "bestmove ", 1, c.cap_seconds + Scaled(30));
+    const ::testing::AssertionResult answered =
+        Wait_For_Lines(session, "bestmove ", 1, c.cap_seconds + Scaled(30));
     const double elapsed = Now_Seconds() - start;
     ASSERT_TRUE(answered);
     EXPECT_LT(elapsed, c.cap_seconds + Scaled(2.0));
@@ -428,8 +424,7 @@ TEST_P(Timed_First_Iteration, RunsUnderAnyCap) {
         ASSERT_TRUE(Round_Trip(session, 1));
         const double start = Now_Seconds();
         session.Send(std::string(c.go) + "\n");
-        ASSERT_TRUE(Wait_For_Lines(session, "bestmove ", 1, Scaled(30)))
-            << "no bestmove within " << Scaled(30) << " s: " << session.output;
+        ASSERT_TRUE(Wait_For_Lines(session, "bestmove ", 1, Scaled(30)));
         const double elapsed = Now_Seconds() - start;
         Expect_Clean_End(session);
         const std::string output = Plain(session.output);
