@@ -19,20 +19,23 @@ tests/install_packages.sh
 # CMakeLists.txt, behind an option that is switched on here; it then runs in the ctest below
 # with nothing more in this script. Labels pick a part: ctest --test-dir build -L windows,
 # -LE 'client|release', ...
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZANTOR_WINDOWS=ON -DZANTOR_WEB=ON \
-  -DZANTOR_RELEASE_TESTS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZANTOR_WINDOWS=ON -DZANTOR_I686=ON \
+  -DZANTOR_WEB=ON -DZANTOR_RELEASE_TESTS=ON
 cmake --build build -j"$jobs"
 
 # Release: every download into dist/ (the .deb, the static Linux tarballs, the Windows zips,
 # the npm package, SHA256SUMS). The zips and the npm package hold what build/ made above; the
-# release tests (labels "release" and "arm64") check each file as a user meets it.
+# release tests (labels "release", "arm64" and "armhf") check each file as a user meets it, each
+# download's programs through the whole protocol suite.
 ZANTOR_TESTED_BUILD=build tools/release.sh
 
 # Every suite of the folder: the engine's parts and whole searches (label "native"), the
 # protocol suite through each launcher ("linux", "windows" under Wine, "web" under Node.js,
-# "arm64" under qemu-user), the Windows imports, the WebAssembly package's API, pack, server and
-# page in Chromium and WebKit, each behind its server and a plain static one ("web"), XBoard and
-# Polyglot driving the engine ("client"), and the release.
+# "windows32" under wine32 where the kernel runs 32-bit code, "i686" under qemu-i386, and each
+# download: "tarball", "deb", "npm", "arm64" and "armhf" under qemu-user), the Windows imports,
+# the WebAssembly package's API, pack, server and page in Chromium and WebKit, each behind its
+# server and a plain static one ("web"), XBoard and Polyglot driving the engine ("client"), and
+# the release.
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTOR_SANITIZE=ON \

@@ -51,8 +51,46 @@ have_command dpkg-shlibdeps || without_recommends+=(dpkg-dev)
 have_command lintian || without_recommends+=(lintian)
 have_command man || without_recommends+=(man-db)
 have_command zip || without_recommends+=(zip)
+# The 32-bit programs: the armhf release and the i686 Linux build the tests run under qemu-user.
+have_command arm-linux-gnueabihf-g++ || without_recommends+=(g++-arm-linux-gnueabihf)
+have_command i686-linux-gnu-g++ || without_recommends+=(g++-i686-linux-gnu)
+have_command qemu-arm && have_command qemu-i386 || without_recommends+=(qemu-user)
+
+# The 32-bit Windows programs run under wine32, which only works where the kernel runs 32-bit x86
+# code. The probe: a static 32-bit program built by the i686 cross compiler (once it is there).
+runs_32bit_code() {
+  local probe status
+  have_command i686-linux-gnu-g++ || return 1
+  probe=$(mktemp -d)
+  printf 'int main() { return 0; }\n' >"$probe/probe.cpp"
+  status=1
+  i686-linux-gnu-g++ -static -o "$probe/probe" "$probe/probe.cpp" 2>/dev/null &&
+    "$probe/probe" 2>/dev/null && status=0
+  rm -rf "$probe"
+  return $status
+}
+wine32_lines=("dpkg --add-architecture i386" "apt-get update"
+  "apt-get install -y --no-install-recommends wine32:i386")
+install_wine32() {
+  [ -x /usr/lib/wine/wine ] && return 0
+  runs_32bit_code || return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "This machine runs 32-bit code: the 32-bit Windows tests need wine32. As root:" >&2
+    printf '  %s\n' "${wine32_lines[@]}" >&2
+    exit 1
+  fi
+  echo "Installing wine32 for the 32-bit Windows tests:"
+  printf '  %s\n' "${wine32_lines[@]}"
+  dpkg --add-architecture i386
+  "${apt_get[@]}" update
+  "${apt_get[@]}" install -y --no-install-recommends wine32:i386
+}
+export DEBIAN_FRONTEND=noninteractive
+# Wait for another apt-get to finish instead of failing on its lock.
+apt_get=(apt-get -o DPkg::Lock::Timeout=600)
 
 if [ ${#with_recommends[@]} -eq 0 ] && [ ${#without_recommends[@]} -eq 0 ]; then
+  install_wine32
   exit 0
 fi
 
@@ -70,11 +108,9 @@ fi
 
 echo "Installing the packages the tests need:"
 printf '  %s\n' "${lines[@]}"
-export DEBIAN_FRONTEND=noninteractive
-# Wait for another apt-get to finish instead of failing on its lock.
-apt_get=(apt-get -o DPkg::Lock::Timeout=600)
 "${apt_get[@]}" update
 [ ${#with_recommends[@]} -gt 0 ] && "${apt_get[@]}" install -y "${with_recommends[@]}"
 [ ${#without_recommends[@]} -gt 0 ] &&
   "${apt_get[@]}" install -y --no-install-recommends "${without_recommends[@]}"
+install_wine32
 exit 0

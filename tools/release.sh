@@ -5,13 +5,15 @@
 #   zantor-VERSION-linux-x86-64.tar.gz       static x86-64 programs, baseline instruction set
 #   zantor-VERSION-linux-x86-64-v3.tar.gz    the same for x86-64-v3 processors (AVX2, BMI2)
 #   zantor-VERSION-linux-arm64.tar.gz        static 64-bit ARM programs, plain ARMv8-A
+#   zantor-VERSION-linux-armhf.tar.gz        static 32-bit ARM programs, ARMv7-A with VFP
 #   zantor-VERSION-windows-x86-64.zip        64-bit Windows programs
 #   zantor-VERSION-windows-x86.zip           32-bit Windows programs
 #   zantor-VERSION.tgz                       npm package of web/, when web/package.json exists
 #   SHA256SUMS                               checksums of all of the above
+# Every download carries the licence (LICENSE; in the .deb, its copyright file).
 # The version is the CMake project's. Needs: cmake, a host C++ compiler, g++-aarch64-linux-gnu,
-# g++-mingw-w64-x86-64, g++-mingw-w64-i686, dpkg-dev, zip; Emscripten, Node.js and npm for the
-# web package.
+# g++-arm-linux-gnueabihf, g++-mingw-w64-x86-64, g++-mingw-w64-i686, dpkg-dev, zip; Emscripten,
+# Node.js and npm for the web package.
 # ZANTOR_TESTED_BUILD names a native build folder configured with -DZANTOR_WINDOWS=ON and
 # -DZANTOR_WEB=ON and built (./test.sh passes its own): the Windows programs it cross-built and
 # the web package it built into web/ are packed as they are, not built a second time, so the
@@ -76,11 +78,13 @@ build linux-x86-64 -DZANTOR_NATIVE=OFF -DCMAKE_CXX_FLAGS=-march=x86-64 \
 build linux-x86-64-v3 -DZANTOR_NATIVE=OFF -DCMAKE_CXX_FLAGS=-march=x86-64-v3 \
   -DCMAKE_EXE_LINKER_FLAGS="-static -s"
 build linux-arm64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake"
-for target in linux-x86-64:strip linux-x86-64-v3:strip linux-arm64:aarch64-linux-gnu-strip; do
+build linux-armhf -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm-linux-gnueabihf.cmake"
+for target in linux-x86-64:strip linux-x86-64-v3:strip linux-arm64:aarch64-linux-gnu-strip \
+  linux-armhf:arm-linux-gnueabihf-strip; do
   name=${target%%:*}
   folder=zantor-$version-$name
   stage_programs "$name" "" "${target#*:}" "$work/stage/$folder"
-  install -m 0644 README.md "$work/stage/$folder/README.md"
+  install -m 0644 README.md LICENSE "$work/stage/$folder/"
   make_tarball "$work/stage" "$folder" "$dist/$folder.tar.gz"
 done
 
@@ -98,36 +102,46 @@ for target in x86_64:x86-64 i686:x86; do
   fi
   stage_programs "$name" .exe "$arch-w64-mingw32-strip" "$work/stage/$folder"
   sed 's/\r*$/\r/' README.md >"$work/stage/$folder/README.txt"
+  sed 's/\r*$/\r/' LICENSE >"$work/stage/$folder/LICENSE.txt"
   touch -d "@$SOURCE_DATE_EPOCH" "$work/stage/$folder" "$work/stage/$folder"/*
   (cd "$work/stage" && TZ=UTC zip -q -X -r "$dist/$folder.zip" "$folder")
 done
 
 # The Debian package: dynamically linked against the system's C++ library as Debian's own
-# engine packages are, with Debian's hardening flags, baseline x86-64. The engine and its tools
-# go to /usr/games, one man page (the tools' pages point to it), and the README, copyright and
-# changelog to /usr/share/doc/zantor.
+# engine packages are, with Debian's hardening flags, baseline x86-64. The build's install rules
+# lay out the files (the engine and its tools in /usr/games, the man page and the README);
+# Debian wants the man pages compressed, and the licence only in its copyright file.
 deb_flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 deb_cxxflags="$(deb_flags CPPFLAGS) $(deb_flags CXXFLAGS | sed 's/-g //; s/-O2 //')"
 build deb -DZANTOR_NATIVE=OFF -DCMAKE_CXX_FLAGS="-march=x86-64 $deb_cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(deb_flags LDFLAGS) -s"
+  -DCMAKE_EXE_LINKER_FLAGS="$(deb_flags LDFLAGS) -s" -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_INSTALL_BINDIR=games
 echo "== packaging zantor_${version}_amd64.deb"
 maintainer='Zantor maintainers <maintainers@users.noreply.c-seed-334f4944.example>'
 package=$work/deb-package
 docs=$package/usr/share/doc/zantor
-mkdir -p "$package/DEBIAN" "$package/usr/games" "$package/usr/share/man/man6" "$docs"
+DESTDIR=$package cmake --install "$work/deb" >/dev/null
 for program in "${programs[@]}"; do
-  install -m 0755 "$work/deb/$program" "$package/usr/games/$program"
   strip --remove-section=.comment --remove-section=.note "$package/usr/games/$program"
 done
-gzip -9n <packaging/zantor.6 >"$package/usr/share/man/man6/zantor.6.gz"
-ln -s zantor.6.gz "$package/usr/share/man/man6/zantor-perft.6.gz"
-ln -s zantor.6.gz "$package/usr/share/man/man6/zantor-bench.6.gz"
-install -m 0644 README.md "$docs/README.md"
+man6=$package/usr/share/man/man6
+gzip -9n "$man6/zantor.6"
+for tool in zantor-perft zantor-bench; do
+  ln -sf zantor.6.gz "$man6/$tool.6.gz"
+  rm "$man6/$tool.6"
+done
+rm "$docs/LICENSE"
+# XBoard's engine list: a UCI engine's plugin file (the command, found on PATH as Debian's engine
+# packages do, then the variants) and its logo, which XBoard picks up by the engine's name.
+plugins=$package/usr/share/games/plugins
+install -D -m 0644 packaging/zantor.eng "$plugins/uci/zantor.eng"
+install -D -m 0644 packaging/zantor.png "$plugins/logos/zantor.png"
 install -m 0644 packaging/copyright "$docs/copyright"
 printf 'zantor (%s) unstable; urgency=medium\n\n  * Release %s.\n\n -- %s  %s\n' \
   "$version" "$version" "$maintainer" "$(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")" |
   gzip -9n >"$docs/changelog.gz"
-chmod 0644 "$docs/changelog.gz" "$package/usr/share/man/man6/zantor.6.gz"
+chmod 0644 "$docs/changelog.gz"
+mkdir -p "$package/DEBIAN"
 # dpkg-shlibdeps computes Depends from the libraries the programs load; it wants a debian/control.
 mkdir -p "$work/shlibdeps/debian"
 printf 'Source: zantor\n\nPackage: zantor\nArchitecture: amd64\n' >"$work/shlibdeps/debian/control"

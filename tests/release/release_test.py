@@ -17,8 +17,11 @@ Arguments select test classes or methods as for unittest (e.g. Debian, Tarballs.
 """
 
 import gzip
+import json
 import os
+import random
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -65,6 +68,7 @@ TARBALLS = [
     ("linux-x86-64", "Advanced Micro Devices X86-64", []),
     ("linux-x86-64-v3", "Advanced Micro Devices X86-64", []),
     ("linux-arm64", "AArch64", ["qemu-aarch64"]),
+    ("linux-armhf", "ARM", ["qemu-arm"]),
 ]
 # What the v3 programs need of the processor that runs them (names as in /proc/cpuinfo).
 V3_FLAGS = {"avx2", "bmi1", "bmi2", "fma", "movbe", "popcnt"}
@@ -202,6 +206,8 @@ class Debian(unittest.TestCase, EngineChecks):
             "./usr/share/doc/zantor/README.md": "-rw-r--r--",
             "./usr/share/doc/zantor/copyright": "-rw-r--r--",
             "./usr/share/doc/zantor/changelog.gz": "-rw-r--r--",
+            "./usr/share/games/plugins/uci/zantor.eng": "-rw-r--r--",
+            "./usr/share/games/plugins/logos/zantor.png": "-rw-r--r--",
         }
         # The tools' man pages lead to the engine's, which describes them.
         links = {"./usr/share/man/man6/%s.6.gz -> zantor.6.gz" % p: "lrwxrwxrwx"
@@ -214,14 +220,34 @@ class Debian(unittest.TestCase, EngineChecks):
                          read_file(os.path.join(SOURCE, "README.md")))
         with gzip.open(os.path.join(docs, "changelog.gz"), "rt") as f:
             self.assertEqual(f.readline().split()[:2], ["zantor", "(%s)" % VERSION])
-        copyright = read_file(os.path.join(docs, "copyright")).decode()
-        self.assertRegex(copyright, r"(?m)^Copyright: \S")
-        self.assertRegex(copyright, r"(?m)^License: \S")
+        self.assertEqual(read_file(os.path.join(docs, "copyright")),
+                         read_file(os.path.join(SOURCE, "packaging", "copyright")))
 
-    def test_lintian_reports_no_error(self):
+    def test_copyright_holds_the_licence_of_the_source(self):
+        # Debian's machine-readable form: a Files paragraph naming the licence, and the licence
+        # text in a paragraph of its own, each line indented, empty lines written as " .".
+        text = read_file(os.path.join(self.root, "usr", "share", "doc", "zantor",
+                                      "copyright")).decode()
+        paragraphs = text.split("\n\n")
+        self.assertRegex(paragraphs[0], r"^Format: https://www\.debian\.org/doc/packaging-manuals/"
+                         r"copyright-format/1\.0/\n")
+        licence = read_file(os.path.join(SOURCE, "LICENSE")).decode()
+        holder = re.search(r"(?m)^Copyright \(c\) (.+)$", licence).group(1)
+        files = [p for p in paragraphs if p.startswith("Files: *\n")]
+        self.assertEqual(len(files), 1, text)
+        self.assertIn("\nCopyright: %s\n" % holder, files[0] + "\n")
+        name = re.search(r"(?m)^License: (\S+)$", files[0]).group(1)
+        standalone = [p for p in paragraphs if p.startswith("License: %s\n" % name)]
+        self.assertEqual(len(standalone), 1, text)
+        body = "\n".join(line[1:] if line != " ." else ""
+                         for line in standalone[0].rstrip("\n").splitlines()[1:])
+        # The MIT text after its title and copyright line.
+        self.assertEqual(body, licence[licence.index("Permission"):].rstrip("\n"))
+
+    def test_lintian_reports_no_error_or_warning(self):
         result = run(["lintian", "--allow-root", self.deb])
         report = result.stdout.decode() + result.stderr.decode()
-        self.assertNotRegex(report, r"(?m)^E: ")
+        self.assertNotRegex(report, r"(?m)^[EW]: ")
         self.assertEqual(result.returncode, 0, report)
 
     def test_engine_answers_uci(self):
@@ -249,6 +275,57 @@ class Debian(unittest.TestCase, EngineChecks):
                     self.assertIn(word, page)
 
 
+class XBoardEntry(unittest.TestCase):
+    """The .deb's entry in XBoard's engine list: XBoard started with it plays Zantor."""
+
+    def setUp(self):
+        self.root = os.path.join(UNPACKED, "deb")
+        self.plugins = os.path.join(self.root, "usr", "share", "games", "plugins")
+
+    def test_logo_is_a_png_of_the_plugin_logo_size(self):
+        image = read_file(os.path.join(self.plugins, "logos", "zantor.png"))
+        self.assertEqual(image[:8], b"\x89PNG\r\n\x1a\n")
+        # Debian's engine logos are 100 by 50 pixels, the size XBoard shows beside its clocks.
+        self.assertEqual(struct.unpack(">II", image[16:24]), (100, 50))
+
+    def test_entry_plays_a_game(self):
+        # XBoard reads a plugin file of the uci folder as: the spec line, the engine's command,
+        # its variants; the engine list line it makes of it is the command with -fUCI, which
+        # has XBoard start the engine through Polyglot.
+        lines = read_file(os.path.join(self.plugins, "uci", "zantor.eng")).decode().split("\n")
+        self.assertRegex(lines[0], r"^plugin spec \d+\.\d+$")
+        command, variants = lines[1], lines[2]
+        self.assertIn("chess", variants.split(","))
+        work = os.path.join(UNPACKED, "xboard")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        # As on an installed system, where the command is found in /usr/games.
+        games = os.path.join(self.root, "usr", "games")
+        env = dict(os.environ, HOME=work,
+                   PATH=os.pathsep.join([games, "/usr/games", os.environ.get("PATH", "")]))
+        xboard = ["xvfb-run", "-a", "-n", str(random.randint(100, 30000)), "xboard", "-noGUI",
+                  "-xexit", "-saveSettingsOnExit", "false", "-soundProgram", "",
+                  "-fcp", command, "-fUCI", "-scp", command, "-sUCI",
+                  "-depth", "3", "-mg", "1", "-tc", "5:00", "-xponder", "-autoCallFlag", "true",
+                  "-matchPause", "100", "-testLegality", "true", "-checkMates", "true",
+                  "-materialDraws", "true", "-egtFormats", "", "-saveGameFile", "games.pgn",
+                  "-reuseFirst", "false", "-reuseSecond", "false", "-debug",
+                  "-nameOfDebugFile", "xboard-debug.txt"]
+        result = subprocess.run(xboard, cwd=work, env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, timeout=TIMEOUT, check=False)
+        output = result.stdout.decode(errors="replace")
+        self.assertEqual(result.returncode, 0, output)
+        pgn = read_file(os.path.join(work, "games.pgn")).decode(errors="replace")
+        games_played = re.findall(r'\[White "([^"]*)"\]\s*\[Black "([^"]*)"\]', pgn)
+        # One game of the entry against itself: Zantor (named by the engine itself through
+        # Polyglot) on both sides. (Fairy-Max as the opponent at depth 3 now and then never
+        # answered a first move here, and lost on time.)
+        self.assertEqual(games_played, [("Zantor", "Zantor")], pgn)
+        # Played out by moves, not lost by a crash, an illegal move or the clock.
+        self.assertNotRegex(pgn, r"illegal|on time|disconnect|exited|crash", pgn)
+        self.assertGreaterEqual(len(re.findall(r"\b\d+\. ", pgn)), 10, pgn)
+
+
 class Tarballs(unittest.TestCase, EngineChecks):
     def folder(self, name):
         return os.path.join(UNPACKED, folder_of(name))
@@ -259,12 +336,13 @@ class Tarballs(unittest.TestCase, EngineChecks):
                 top = folder_of(name)
                 with tarfile.open(os.path.join(DIST, top + ".tar.gz")) as tar:
                     members = {m.name: m for m in tar.getmembers()}
-                    self.assertEqual(set(members),
-                                     {top} | {top + "/" + f for f in PROGRAMS + ["README.md"]})
+                    self.assertEqual(set(members), {top} | {top + "/" + f for f in
+                                                            PROGRAMS + ["README.md", "LICENSE"]})
                     for program in PROGRAMS:
                         self.assertEqual(members[top + "/" + program].mode, 0o755)
-                    self.assertEqual(tar.extractfile(top + "/README.md").read(),
-                                     read_file(os.path.join(SOURCE, "README.md")))
+                    for document in ["README.md", "LICENSE"]:
+                        self.assertEqual(tar.extractfile(top + "/" + document).read(),
+                                         read_file(os.path.join(SOURCE, document)))
 
     def test_programs_are_static_for_their_processor(self):
         for name, machine, _runner in TARBALLS:
@@ -315,12 +393,15 @@ class Zips(unittest.TestCase):
                 with zipfile.ZipFile(os.path.join(DIST, top + ".zip")) as archive:
                     files = {n for n in archive.namelist() if not n.endswith("/")}
                     self.assertEqual(files, {top + "/" + p + ".exe" for p in PROGRAMS} |
-                                     {top + "/README.txt"})
-                    readme = archive.read(top + "/README.txt")
-                self.assertIsNone(re.search(rb"(^|[^\r])\n", readme),
-                                  "README.txt has a line end without a carriage return")
-                self.assertEqual(readme.replace(b"\r\n", b"\n"),
-                                 read_file(os.path.join(SOURCE, "README.md")))
+                                     {top + "/README.txt", top + "/LICENSE.txt"})
+                    # Windows line ends, so that Notepad shows them as they should.
+                    for document, source in [("README.txt", "README.md"),
+                                             ("LICENSE.txt", "LICENSE")]:
+                        text = archive.read(top + "/" + document)
+                        self.assertIsNone(re.search(rb"(^|[^\r])\n", text),
+                                          document + " has a line end without a carriage return")
+                        self.assertEqual(text.replace(b"\r\n", b"\n"),
+                                         read_file(os.path.join(SOURCE, source)))
 
     def test_programs_are_console_programs_of_their_width(self):
         for name, machine, _cpu in ZIPS:
@@ -352,6 +433,33 @@ class Zips(unittest.TestCase):
                     self.assertTrue(without_link_stamp(read_file(stripped)) ==
                                     without_link_stamp(read_file(zipped)),
                                     "%s differs from %s" % (zipped, checked))
+
+
+class Npm(unittest.TestCase):
+    """The npm package in dist/, as the registry would publish it."""
+
+    def setUp(self):
+        self.tarball = os.path.join(DIST, "zantor-%s.tgz" % VERSION)
+
+    def member(self, name):
+        with tarfile.open(self.tarball) as tar:
+            return tar.extractfile("package/" + name).read()
+
+    def test_licence(self):
+        self.assertEqual(self.member("LICENSE"), read_file(os.path.join(SOURCE, "LICENSE")))
+        manifest = json.loads(self.member("package.json"))
+        self.assertEqual(manifest.get("license"), "MIT")
+        self.assertEqual(manifest.get("version"), VERSION)
+
+    def test_readme_types_and_keywords(self):
+        # What the registry's page and an editor show: the package's README, its declarations.
+        self.assertEqual(self.member("README.md"),
+                         read_file(os.path.join(SOURCE, "web", "README.md")))
+        manifest = json.loads(self.member("package.json"))
+        self.assertEqual(self.member(manifest["types"].lstrip("./")),
+                         read_file(os.path.join(SOURCE, "web", "lib", "zantor.d.ts")))
+        self.assertIn("chess", manifest.get("keywords", []))
+        self.assertIn("uci", manifest.get("keywords", []))
 
 
 class Checksums(unittest.TestCase):

@@ -17,3 +17,14 @@ foreach(package ${packages})
     message(FATAL_ERROR "dpkg-deb -x ${package} failed: ${status}")
   endif()
 endforeach()
+# The npm package, installed from its tarball into an empty folder with no registry, as a user's
+# project gets it.
+file(GLOB npm_packages ${DIST}/*.tgz)
+foreach(package ${npm_packages})
+  file(MAKE_DIRECTORY ${UNPACKED}/npm-app)
+  execute_process(COMMAND npm install --offline --no-audit --no-fund --ignore-scripts ${package}
+                  WORKING_DIRECTORY ${UNPACKED}/npm-app RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "npm install ${package} failed: ${status}")
+  endif()
+endforeach()
