@@ -108,13 +108,15 @@ for target in x86_64:x86-64 i686:x86; do
 done
 
 # The Debian package: dynamically linked against the system's C++ library as Debian's own
-# engine packages are, with Debian's hardening flags, baseline x86-64. The build's install rules
-# lay out the files (the engine and its tools in /usr/games, the man page and the README);
-# Debian wants the man pages compressed, and the licence only in its copyright file.
+# engine packages are, with Debian's hardening flags, position-independent (as lintian wants),
+# baseline x86-64. The build's install rules lay out the files (the engine and its tools in
+# /usr/games, the man page and the README); Debian wants the man pages compressed, and the
+# licence only in its copyright file.
 deb_flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 deb_cxxflags="$(deb_flags CPPFLAGS) $(deb_flags CXXFLAGS | sed 's/-g //; s/-O2 //')"
-build deb -DZANTOR_NATIVE=OFF -DCMAKE_CXX_FLAGS="-march=x86-64 $deb_cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(deb_flags LDFLAGS) -s" -DCMAKE_INSTALL_PREFIX=/usr \
+build deb -DZANTOR_NATIVE=OFF -DZANTOR_POSITION_DEPENDENT=OFF \
+  -DCMAKE_CXX_FLAGS="-march=x86-64 -fPIE $deb_cxxflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(deb_flags LDFLAGS) -pie -s" -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_INSTALL_BINDIR=games
 echo "== packaging zantor_${version}_amd64.deb"
 maintainer='Zantor maintainers <maintainers@users.noreply.c-seed-334f4944.example>'
