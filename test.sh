@@ -33,9 +33,9 @@ ZANTOR_TESTED_BUILD=build tools/release.sh
 # protocol suite through each launcher ("linux", "windows" under Wine, "web" under Node.js,
 # "windows32" under wine32 where the kernel runs 32-bit code, "i686" under qemu-i386, and each
 # download: "tarball", "deb", "npm", "arm64" and "armhf" under qemu-user), the Windows imports,
-# the WebAssembly package's API, pack, server and page in Chromium and WebKit, each behind its
-# server and a plain static one ("web"), XBoard and Polyglot driving the engine ("client"), and
-# the release.
+# the WebAssembly package's API, pack, server and page in Chromium, Firefox ESR and WebKit, each
+# behind its server and a plain static one ("web"), XBoard and Polyglot driving the engine
+# ("client"), and the release.
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTOR_SANITIZE=ON \

@@ -58,7 +58,7 @@ export async function registerServiceWorker(url) {
     throw noChannel(`refused the service worker ${url} (${error.message})`);
   }
   if (navigator.serviceWorker.controller) return navigator.serviceWorker.controller;
-  // A first visit: the worker takes the page over once active (clients.claim()).
+  // A first visit: the worker, once active, takes the page over when asked (clients.claim()).
   await new Promise((resolve, reject) => {
     const timer = setTimeout(() => {
       navigator.serviceWorker.removeEventListener('controllerchange', done);
@@ -69,6 +69,10 @@ export async function registerServiceWorker(url) {
       resolve();
     }
     navigator.serviceWorker.addEventListener('controllerchange', done, { once: true });
+    navigator.serviceWorker.ready.then((registration) => {
+      if (navigator.serviceWorker.controller) done();
+      else registration.active.postMessage({ zantorTakeOver: true });
+    });
   });
   return navigator.serviceWorker.controller;
 }

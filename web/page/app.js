@@ -3,7 +3,7 @@
 // board is board.js; this file wires them to the page's elements. Zantor runs in a worker
 // (../lib/zantor.js).
 import { Chess } from 'chess.js';
-import { registerServiceWorker, startEngine } from '../lib/zantor.js';
+import { startEngine } from '../lib/zantor.js';
 import { createBoard } from './board.js';
 import { clockGo, clockText, createClock, flagFallen, parseControl, pressClock, runClock, timeLeft } from './clock.js';
 import {
@@ -597,6 +597,6 @@ $('restart').addEventListener('click', startZantor);
 restore();
 redraw();
 startZantor();
-// The service worker also keeps the page for use offline (offline.js); where the browser allows
-// none, the page plays online all the same.
-registerServiceWorker('sw.js').catch(() => {});
+// The service worker also keeps the page for use offline (offline.js), from the next load on;
+// where the browser allows none, the page plays online all the same.
+navigator.serviceWorker?.register('sw.js').catch(() => {});

@@ -54,6 +54,10 @@ function answer(id, wait) {
 }
 
 self.addEventListener('message', (event) => {
+  if (event.data && event.data.zantorTakeOver) {
+    event.waitUntil(self.clients.claim());
+    return;
+  }
   const message = event.data && event.data.zantorInput;
   if (!message) return;
   const found = channel(message.id);
@@ -70,10 +74,11 @@ self.addEventListener('fetch', (event) => {
   event.respondWith(answer(id, Number(url.searchParams.get('wait')) || 0));
 });
 
-// A first visit's page and worker are taken over at once, so the channel works without a reload.
-// An update waits for the page's next load instead (no skipWaiting): a new worker would not know
-// the channels of a running engine.
-self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+// A first visit's page is taken over only when it asks ({ zantorTakeOver: true }), that is when
+// its engine needs this channel. Firefox ESR, once a cross-origin isolated page is taken over
+// during its visit, fails that page's later Workers and its next load, so a page that has shared
+// memory is left alone until its next load. An update also waits for the page's next
+// load (no skipWaiting): a new worker would not know the channels of a running engine.
 
 // ---- Caching (page helper) ----
 
