@@ -75,10 +75,11 @@ self.addEventListener('fetch', (event) => {
 });
 
 // A first visit's page is taken over only when it asks ({ zantorTakeOver: true }), that is when
-// its engine needs this channel. Firefox ESR, once a cross-origin isolated page is taken over
-// during its visit, fails that page's later Workers and its next load, so a page that has shared
-// memory is left alone until its next load. An update also waits for the page's next
-// load (no skipWaiting): a new worker would not know the channels of a running engine.
+// its engine needs this channel, before the engine's worker starts. Firefox ESR, after taking over
+// a page while one of its Workers is busy (the engine waiting on its shared ring), never starts a
+// new Worker whose script this worker answers, and the page's next load hangs. An update also
+// waits for the page's next load (no skipWaiting): a new worker would not know the channels of a
+// running engine.
 
 // ---- Caching (page helper) ----
 
