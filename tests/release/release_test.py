@@ -289,9 +289,9 @@ class XBoardEntry(unittest.TestCase):
         self.assertEqual(struct.unpack(">II", image[16:24]), (100, 50))
 
     def test_entry_plays_a_game(self):
-        # XBoard reads a plugin file of the uci folder as: the `plugin spec` version line, the engine's command,
-        # its variants; the engine list line it makes of it is the command with -fUCI, which
-        # has XBoard start the engine through Polyglot.
+        # XBoard reads a plugin file of the uci folder as: the `plugin spec` version line, the
+        # engine's command, its variants; the engine list line it makes of it is the command
+        # with -fUCI, which has XBoard start the engine through Polyglot.
         lines = read_file(os.path.join(self.plugins, "uci", "zantor.eng")).decode().split("\n")
         self.assertRegex(lines[0], r"^plugin spec \d+\.\d+$")
         command, variants = lines[1], lines[2]
