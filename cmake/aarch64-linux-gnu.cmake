@@ -4,14 +4,8 @@
 #   cmake --build build-arm64 -j2
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-
-# Libraries and headers come from the cross tree only; programs from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(ZANTOR_CROSS_TARGET aarch64-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/cross-target.cmake)
 
 # The plain ARMv8-A instruction set runs on every 64-bit ARM processor (Raspberry Pi 3 onwards,
 # ARM servers, phones). Static linking makes the programs run on any 64-bit ARM Linux (and lets

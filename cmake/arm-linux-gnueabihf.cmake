@@ -5,14 +5,8 @@
 #   cmake --build build-armhf -j2
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
-set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
-
-# Libraries and headers come from the cross tree only; programs from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(ZANTOR_CROSS_TARGET arm-linux-gnueabihf)
+include(${CMAKE_CURRENT_LIST_DIR}/cross-target.cmake)
 
 # Debian's armhf baseline: ARMv7-A with VFPv3-D16, which every Raspberry Pi from the Pi 2 on
 # has. Static linking makes the programs run on any 32-bit ARM Linux of that kind (and lets

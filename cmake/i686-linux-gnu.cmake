@@ -5,14 +5,8 @@
 #   cmake --build build-i686 -j2
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
-
-# Libraries and headers come from the cross tree only; programs from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/i686-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(ZANTOR_CROSS_TARGET i686-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/cross-target.cmake)
 
 # Static, so that qemu-i386 starts them without a 32-bit library tree.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

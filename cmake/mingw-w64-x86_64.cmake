@@ -2,5 +2,5 @@
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 #   cmake --build build-windows -j2
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(ZANTOR_MINGW_TARGET x86_64-w64-mingw32)
+set(ZANTOR_CROSS_TARGET x86_64-w64-mingw32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
