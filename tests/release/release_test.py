@@ -13,7 +13,7 @@ processor lacks AVX2; the ARM ones under qemu-user. Run by CTest (label "release
                    has run (optional: without it the zips are not matched with those programs)
   ZANTOR_EXPECTED_VALUES  the program that prints the suites' expected replies and bench
                    signature (tests/expected_values.cpp), their one home being
-                   tests/expected_output.h
+                   tests/expected_output.h; tests/expected_values.py reads it
 Arguments select test classes or methods as for unittest (e.g. Debian, Tarballs.test_contents).
 """
 
@@ -30,6 +30,11 @@ import tarfile
 import unittest
 import zipfile
 
+# No __pycache__ left in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import expected_values  # noqa: E402
+
 SOURCE = os.environ.get("ZANTOR_SOURCE", "")
 DIST = os.environ.get("ZANTOR_DIST", "")
 UNPACKED = os.environ.get("ZANTOR_UNPACKED", "")
@@ -39,17 +44,7 @@ WINDOWS_BUILD = os.environ.get("ZANTOR_WINDOWS_BUILD", "")
 PROGRAMS = ["zantor", "zantor-perft", "zantor-bench"]
 
 
-def expected_values():
-    """The values of tests/expected_output.h, as tests/expected_values.cpp prints them."""
-    program = os.environ.get("ZANTOR_EXPECTED_VALUES", "")
-    if not program:
-        sys.exit("release_test.py: ZANTOR_EXPECTED_VALUES names no program")
-    output = subprocess.run([program], capture_output=True, check=True, timeout=60).stdout
-    return {name.decode(): bytes.fromhex(value.decode())
-            for name, value in (line.split(b" ", 1) for line in output.splitlines())}
-
-
-EXPECTED = expected_values()
+EXPECTED = expected_values.replies()
 BENCH_SIGNATURE = int(EXPECTED["bench_signature"])
 UCI_REPLY = EXPECTED["uci_reply"]
 READY_REPLY = EXPECTED["ready"]
@@ -384,9 +379,10 @@ class Tarballs(unittest.TestCase, EngineChecks):
         runner = ["qemu-x86_64", "-cpu", OLD_CPU]
         self.check_engine_answers(runner, os.path.join(folder, "zantor"))
         self.check_bench_signature(runner + [os.path.join(folder, "zantor-bench")])
-        perft = run(runner + [os.path.join(folder, "zantor-perft"),
-                              "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "4"])
-        self.assertEqual(perft.stdout.decode().splitlines()[-1:], ["197281"])
+        perft = run(runner + [os.path.join(folder, "zantor-perft"), expected_values.START, "4"])
+        self.assertEqual(perft.returncode, 0, perft.stderr)
+        self.assertEqual(perft.stdout.decode().splitlines()[-1:],
+                         [str(expected_values.perft_counts(expected_values.START)[3])])
 
     def test_old_processor_refuses_newer_instructions(self):
         # Without this the test above would prove nothing: the emulated Core 2 must reject the
