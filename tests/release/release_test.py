@@ -4,7 +4,8 @@
 The .deb is only unpacked into a scratch folder, never installed. The baseline x86-64 programs
 also run under an emulated Core 2, which lacks popcnt, BMI and AVX; the x86-64-v3 ones under
 qemu-x86_64 -cpu max, the emulator their launcher of the protocol suite falls back on where the
-processor lacks AVX2; the ARM ones under qemu-user. Run by CTest (label "release") with the environment:
+processor lacks AVX2; the ARM ones under qemu-user. Run by CTest (label "release") with the
+environment:
   ZANTOR_SOURCE    the project's folder (for README.md and web/)
   ZANTOR_DIST      the release folder
   ZANTOR_UNPACKED  where tests/release/unpack.cmake unpacked it
