@@ -21,7 +21,7 @@ import expected_values  # noqa: E402
 BUILD = ""
 SCRATCH = ""
 VERSION = os.environ.get("ZANTOR_VERSION", "")
-EXPECTED = {}
+REPLIES = {}
 PROGRAMS = ["zantor", "zantor-perft", "zantor-bench"]
 TIMEOUT = 120
 # Every file below the prefix: the programs, the man page with the tools' pages linked to it,
@@ -73,9 +73,9 @@ class Install(unittest.TestCase):
                          (0, ("Zantor %s\n" % VERSION).encode()), version.stderr)
         # The whole reply and the status: 0 at the end of input, 1 after quit.
         engine = os.path.join(installed, "bin", "zantor")
-        for stdin, reply, status in [(b"uci\n", EXPECTED["uci_reply"], 0),
+        for stdin, reply, status in [(b"uci\n", REPLIES["uci_reply"], 0),
                                      (b"uci\nisready\nquit\n",
-                                      EXPECTED["uci_reply"] + EXPECTED["ready"], 1)]:
+                                      REPLIES["uci_reply"] + REPLIES["ready"], 1)]:
             with self.subTest(stdin=stdin):
                 answer = run([engine], input=stdin)
                 self.assertEqual((answer.returncode, answer.stdout), (status, reply),
@@ -109,5 +109,5 @@ if __name__ == "__main__":
     BUILD, SCRATCH = sys.argv[1], sys.argv[2]
     if not VERSION:
         sys.exit("install_test.py: ZANTOR_VERSION is not set (CTest sets it)")
-    EXPECTED = expected_values.replies()
+    REPLIES = expected_values.replies()
     unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
