@@ -26,17 +26,24 @@ cmake --build build -j"$jobs"
 # Release: every download into dist/ (the .deb, the static Linux tarballs, the Windows zips,
 # the npm package, SHA256SUMS). The zips and the npm package hold what build/ made above; the
 # release tests (labels "release", "arm64" and "armhf") check each file as a user meets it, each
-# download's programs through the whole protocol suite.
+# download's programs through the whole protocol suite, and so do the Windows launchers for the
+# zips' programs. It ends with a table of the suites that will run each file's programs.
 ZANTOR_TESTED_BUILD=build tools/release.sh
 
 # Every suite of the folder: the engine's parts and whole searches (label "native"), the
 # protocol suite through each launcher ("linux", "windows" under Wine, "web" under Node.js,
 # "windows32" under wine32 where the kernel runs 32-bit code, "i686" under qemu-i386, and each
-# download: "tarball", "deb", "npm", "arm64" and "armhf" under qemu-user), the Windows imports,
-# the WebAssembly package's API, pack, server and page in Chromium, Firefox ESR and WebKit, each
-# behind its server and a plain static one ("web"), XBoard and Polyglot driving the engine
-# ("client"), and the release.
-ctest --test-dir build --output-on-failure -j"$jobs"
+# download: "tarball", "tarball_v3" (natively, or under qemu-x86_64 -cpu max without AVX2),
+# "deb", "npm", and "arm64" and "armhf" under qemu-user), the Windows imports, the WebAssembly
+# package's API, pack, server and page in Chromium, Firefox ESR and WebKit, each behind its
+# server and a plain static one ("web"), XBoard and Polyglot driving the engine ("client"), and
+# the release.
+status=0
+ctest --test-dir build --output-on-failure -j"$jobs" --output-junit ctest-results.xml || status=$?
+# The release's table once more, now from the results: which suites ran each file's programs,
+# and whether they passed, failed or were skipped (and why).
+tools/release_table.py build dist
+[ "$status" -eq 0 ] || exit "$status"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTOR_SANITIZE=ON \
   -DCMAKE_CXX_COMPILER=g++

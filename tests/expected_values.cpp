@@ -1,6 +1,6 @@
 // Prints the fixed replies and the bench signature of expected_output.h for the tests written in
-// Python, so that those values have one home: one line each, a name, a blank and the value's
-// bytes in hexadecimal.
+// Python and JavaScript, so that those values have one home: one line each, a name, a blank and
+// the value's bytes in hexadecimal.
 #include <cstdio>
 #include <string>
 
@@ -21,6 +21,7 @@ int main() {
     Print("uci_reply", expected::uci_reply);
     Print("ready", expected::ready);
     Print("unknown_command", expected::unknown_command);
+    Print("nothing_to_release", expected::nothing_to_release);
     Print("bench_signature", std::to_string(expected::bench_signature));
     return 0;
 }

@@ -4,8 +4,9 @@
 XBoard runs in its no-display match mode under a virtual X server, so the games go through
 the same GUI and adapter that players use. The games are saved as PGN; the summary gives
 Zantor's wins, draws and losses, the score with an Elo difference and its 95% interval, and
-the games Zantor lost by an illegal move, on time, by a crash or by a disconnect. The exit
-status is 0 only when there were none of those.
+the games Zantor lost by an illegal move, on time, by a crash or by a disconnect, the same of
+the opponent, and the games XBoard never began and whose engine it had lost. The exit status is
+0 only when Zantor had none of those faults and every game requested was played.
 
 Examples:
   tools/match.py --opponent fairymax --games 20 --tc 0:10 --inc 0.1
@@ -145,6 +146,7 @@ class Game:
     reason: str = ""
     crash: bool = False
     disconnect: bool = False
+    opponent_lost: bool = False
     quit_sent: bool = False
 
     def zantor_points(self):
@@ -166,6 +168,7 @@ class Report:
     games: list = field(default_factory=list)
     pgn_games: int = 0
     disconnect_lines: list = field(default_factory=list)
+    opponent_lost_lines: list = field(default_factory=list)
     opponent_faults: int = 0
 
     def count(self, kind):
@@ -179,13 +182,16 @@ CHILD_SIGNAL = re.compile(r"child terminated with signal (\d+)")
 NEW_GAME = re.compile(r"^New game \((\d+)\): .* \(([wb])\)\s*$")
 RESULT = re.compile(r"^\d+ >(?:first |second): result (1-0|0-1|1/2-1/2|\*)\s*(?:\{(.*)\})?")
 DISCONNECT = re.compile(r"(exited unexpectedly|Error reading from|Error writing to) first", re.I)
+OPPONENT_LOST = re.compile(r"(exited unexpectedly|Error reading from|Error writing to) second",
+                           re.I)
 
 
 def classify(game):
     """What ended a game that Zantor lost abnormally, or None for a normal end."""
     if game.crash:
         return "crash"
-    if game.disconnect or game.result == "*":
+    # An unfinished game is Zantor's fault unless XBoard said it lost the opponent.
+    if game.disconnect or (game.result == "*" and not game.opponent_lost):
         return "disconnect"
     if game.loser_is_zantor():
         if ILLEGAL.search(game.reason):
@@ -211,6 +217,8 @@ def parse_debug(path, console_text):
             if current is None:
                 if DISCONNECT.search(line):
                     report.disconnect_lines.append(line)
+                if OPPONENT_LOST.search(line):
+                    report.opponent_lost_lines.append(line)
                 continue
             m = RESULT.match(line)
             if m and current.result == "*" and not current.reason:
@@ -232,10 +240,23 @@ def parse_debug(path, console_text):
                 report.opponent_faults += 1
             if DISCONNECT.search(line):
                 current.disconnect = True
-    if not any(g.disconnect for g in report.games):
-        # Lost before any game began: XBoard may say so only on its console.
+            if OPPONENT_LOST.search(line):
+                current.opponent_lost = True
+    # Lost before any game began: XBoard may say so only on its console.
+    if not report.disconnect_lines and not any(g.disconnect for g in report.games):
         report.disconnect_lines = [l for l in console_text.splitlines() if DISCONNECT.search(l)]
+    if not report.opponent_lost_lines and not any(g.opponent_lost for g in report.games):
+        report.opponent_lost_lines = [l for l in console_text.splitlines()
+                                      if OPPONENT_LOST.search(l)]
     return report
+
+
+def unplayed_fault(report):
+    """Whose fault the games XBoard never began are: it stops the match when it loses an
+    engine. The opponent's only when XBoard said it lost the opponent and never Zantor."""
+    opponent = report.opponent_lost_lines or any(g.opponent_lost for g in report.games)
+    zantor = report.disconnect_lines or any(g.disconnect or g.crash for g in report.games)
+    return "opponent" if opponent and not zantor else "zantor"
 
 
 def count_pgn_games(path):
@@ -281,8 +302,17 @@ def summarise(report, requested, opponent):
     draws = sum(1 for g in finished if g.zantor_points() == 0.5)
     losses = sum(1 for g in finished if g.zantor_points() == 0.0)
     counts = {kind: report.count(kind) for kind in ("illegal", "time", "crash", "disconnect")}
-    # Games XBoard never began, and lines saying it lost Zantor's process, are disconnects.
-    counts["disconnect"] += max(0, requested - len(report.games)) + min(1, len(report.disconnect_lines))
+    # The games XBoard never began count as disconnects of the engine it lost; a lost engine
+    # without such games counts once.
+    unplayed = max(0, requested - len(report.games))
+    blamed = unplayed_fault(report)
+    lost_lines = report.disconnect_lines if blamed == "zantor" else report.opponent_lost_lines
+    lost_between_games = unplayed or min(1, len(lost_lines))
+    opponent_disconnects = sum(1 for g in report.games if g.opponent_lost)
+    if blamed == "zantor":
+        counts["disconnect"] += lost_between_games
+    else:
+        opponent_disconnects += lost_between_games
     lines = ["Zantor vs %s: %d games requested, %d played, %d in the PGN"
              % (opponent, requested, len(report.games), report.pgn_games),
              "Zantor: +%d =%d -%d" % (wins, draws, losses)]
@@ -297,17 +327,21 @@ def summarise(report, requested, opponent):
     opponent_losses = sum(1 for g in report.games
                           if g.loser_is_opponent() and (ILLEGAL.search(g.reason)
                                                         or ON_TIME.search(g.reason)))
-    lines.append("Opponent's illegal moves or time forfeits: %d, crashes: %d"
-                 % (opponent_losses, report.opponent_faults))
+    lines.append("Opponent's illegal moves or time forfeits: %d, crashes: %d, disconnects: %d"
+                 % (opponent_losses, report.opponent_faults, opponent_disconnects))
+    if unplayed:
+        lines.append("Games not played: %d, after XBoard lost %s"
+                     % (unplayed, "the opponent" if blamed == "opponent" else "Zantor"))
     for g in report.games:
         kind = classify(g)
         if kind:
             lines.append("  game %d (Zantor %s): %s %s {%s}"
                          % (g.number, "white" if g.zantor_white else "black", kind,
                             g.result, g.reason))
-    for line in report.disconnect_lines:
+    for line in report.disconnect_lines + report.opponent_lost_lines:
         lines.append("  " + line)
-    return "\n".join(lines), sum(counts.values())
+    # Unplayed games fail the match whoever lost an engine; Zantor's are already counted.
+    return "\n".join(lines), sum(counts.values()) + (unplayed if blamed == "opponent" else 0)
 
 
 def default_engine():

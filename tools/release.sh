@@ -18,7 +18,20 @@
 # -DZANTOR_WEB=ON and built (./test.sh passes its own): the Windows programs it cross-built and
 # the web package it built into web/ are packed as they are, not built a second time, so the
 # release holds the very files its tests run.
+# It ends with a table of each file and the suites of that build's CTest that will run its
+# programs (tools/release_table.py; ./test.sh prints it again after the tests, with each suite's
+# result). With --publish it then runs those suites itself and refuses (status 1) unless every
+# suite of every file ran and passed: a skipped suite is a file nobody tested.
 set -euo pipefail
+publish=false
+case "${1:-}" in
+  --publish) publish=true ;;
+  "") ;;
+  *)
+    echo "usage: tools/release.sh [--publish]" >&2
+    exit 2
+    ;;
+esac
 umask 022
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -26,6 +39,12 @@ jobs=${JOBS:-$(nproc)}
 tested=${ZANTOR_TESTED_BUILD:+$(cd "$ZANTOR_TESTED_BUILD" && pwd)}
 work=$root/build-release
 dist=$root/dist
+
+if $publish && [ -z "$tested" ]; then
+  echo "release.sh: --publish needs ZANTOR_TESTED_BUILD, a build configured with" \
+    "-DZANTOR_WINDOWS=ON -DZANTOR_I686=ON -DZANTOR_WEB=ON -DZANTOR_RELEASE_TESTS=ON and built" >&2
+  exit 2
+fi
 
 version=$(sed -n 's/^project(Zantor VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
 if [ -z "$version" ]; then
@@ -195,3 +214,20 @@ fi
 (cd "$dist" && sha256sum -- * >SHA256SUMS)
 echo "== dist/"
 ls -l "$dist"
+
+table=$root/tools/release_table.py
+if [ -z "$tested" ]; then
+  echo "== no ZANTOR_TESTED_BUILD: no suite is known to run these files' programs"
+elif ! $publish; then
+  "$table" "$tested" "$dist" --planned
+else
+  echo "== running every file's suites in $tested"
+  # The table, not CTest's status, decides: it also refuses a suite that was skipped.
+  ctest --test-dir "$tested" --output-on-failure -j"$jobs" --output-junit ctest-results.xml \
+    -R "$("$table" --pattern)" || true
+  if ! "$table" "$tested" "$dist" --publish; then
+    echo "release.sh --publish: not ready to publish: a file above was not fully tested" >&2
+    exit 1
+  fi
+  echo "== dist/ is tested and ready to publish"
+fi

@@ -67,8 +67,8 @@ TEST_P(ClassicPerft, PublishedCountWithEveryNodeVerified) {
 INSTANTIATE_TEST_SUITE_P(Positions, ClassicPerft, ::testing::Range(0, 6));
 
 TEST(PerftDivide, OneLinePerLegalRootMoveSummingToTheTotal) {
-    const std::string kiwipete = board_test::Classic_Positions().at(1).fen;
-    const Engine_Run run = Run_Perft({kiwipete, "2", "--divide", "--verify"});
+    const board_test::Perft_Position kiwipete = board_test::Classic_Positions().at(1);
+    const Engine_Run run = Run_Perft({kiwipete.fen, "2", "--divide", "--verify"});
     EXPECT_EQ(run.exit_status, 0);
     const std::vector<std::string> lines = Split_Lines(run.output);
     ASSERT_GE(lines.size(), 2u);
@@ -81,21 +81,21 @@ TEST(PerftDivide, OneLinePerLegalRootMoveSummingToTheTotal) {
         EXPECT_TRUE(moves.emplace(move, count).second) << "twice: " << lines[i];
         sum += count;
     }
-    EXPECT_EQ(moves.size(), 48u);
-    EXPECT_EQ(sum, 2039u);
-    EXPECT_EQ(Last_Line(run.output), "2039");
+    EXPECT_EQ(moves.size(), kiwipete.counts.at(0));
+    EXPECT_EQ(sum, kiwipete.counts.at(1));
+    EXPECT_EQ(Last_Line(run.output), std::to_string(kiwipete.counts.at(1)));
     // Castling is written as the king's move.
     EXPECT_EQ(moves.count("e1g1"), 1u);
     EXPECT_EQ(moves.count("e1c1"), 1u);
 }
 
 TEST(PerftDivide, PromotionsWrittenWithTheirLetter) {
-    const std::string fen = board_test::Classic_Positions().at(4).fen;
-    const Engine_Run run = Run_Perft({fen, "1", "--divide"});
+    const board_test::Perft_Position position = board_test::Classic_Positions().at(4);
+    const Engine_Run run = Run_Perft({position.fen, "1", "--divide"});
     EXPECT_EQ(run.exit_status, 0);
     for (const char *line : {"d7c8q: 1", "d7c8r: 1", "d7c8b: 1", "d7c8n: 1"})
         EXPECT_NE(run.output.find(std::string(line) + "\n"), std::string::npos) << line;
-    EXPECT_EQ(Last_Line(run.output), "44");
+    EXPECT_EQ(Last_Line(run.output), std::to_string(position.counts.at(0)));
 }
 
 // Positions no game reaches are counted the engine's way, every node verified: a side without

@@ -4,6 +4,7 @@
 Installs into a prefix of its own (as --prefix ~/.local would) and, as a package build does,
 under DESTDIR with the prefix /usr; then runs the installed engine and reads its man pages.
   install_test.py BUILD_FOLDER SCRATCH_FOLDER
+with ZANTOR_VERSION and ZANTOR_EXPECTED_VALUES set, as CTest does.
 """
 
 import os
@@ -12,8 +13,15 @@ import subprocess
 import sys
 import unittest
 
+# No __pycache__ left in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import expected_values  # noqa: E402
+
 BUILD = ""
 SCRATCH = ""
+VERSION = os.environ.get("ZANTOR_VERSION", "")
+REPLIES = {}
 PROGRAMS = ["zantor", "zantor-perft", "zantor-bench"]
 TIMEOUT = 120
 # Every file below the prefix: the programs, the man page with the tools' pages linked to it,
@@ -61,13 +69,21 @@ class Install(unittest.TestCase):
             path = os.path.join(installed, "bin", program)
             self.assertTrue(os.access(path, os.X_OK), path)
         version = run([os.path.join(installed, "bin", "zantor"), "--version"])
-        self.assertEqual(version.returncode, 0)
-        self.assertRegex(version.stdout.decode(), r"^Zantor \d+\.\d+\.\d+\n$")
-        engine = run([os.path.join(installed, "bin", "zantor")], input=b"uci\n")
-        self.assertIn(b"\nuciok \n", engine.stdout)
-        perft = run([os.path.join(installed, "bin", "zantor-perft"),
-                     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "3"])
-        self.assertEqual(perft.stdout.decode().splitlines()[-1:], ["8902"])
+        self.assertEqual((version.returncode, version.stdout),
+                         (0, ("Zantor %s\n" % VERSION).encode()), version.stderr)
+        # The whole reply and the status: 0 at the end of input, 1 after quit.
+        engine = os.path.join(installed, "bin", "zantor")
+        for stdin, reply, status in [(b"uci\n", REPLIES["uci_reply"], 0),
+                                     (b"uci\nisready\nquit\n",
+                                      REPLIES["uci_reply"] + REPLIES["ready"], 1)]:
+            with self.subTest(stdin=stdin):
+                answer = run([engine], input=stdin)
+                self.assertEqual((answer.returncode, answer.stdout), (status, reply),
+                                 answer.stderr)
+        perft = run([os.path.join(installed, "bin", "zantor-perft"), expected_values.START, "3"])
+        self.assertEqual(perft.returncode, 0, perft.stderr)
+        self.assertEqual(perft.stdout.decode().splitlines()[-1:],
+                         [str(expected_values.perft_counts(expected_values.START)[2])])
         man6 = os.path.join(installed, "share", "man", "man6")
         for program in PROGRAMS[1:]:
             self.assertEqual(os.readlink(os.path.join(man6, program + ".6")), "zantor.6")
@@ -91,4 +107,7 @@ if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit("usage: install_test.py BUILD_FOLDER SCRATCH_FOLDER")
     BUILD, SCRATCH = sys.argv[1], sys.argv[2]
+    if not VERSION:
+        sys.exit("install_test.py: ZANTOR_VERSION is not set (CTest sets it)")
+    REPLIES = expected_values.replies()
     unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)

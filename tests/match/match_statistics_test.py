@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""The match script's score arithmetic: Elo from a score, and the 95% interval around it."""
+"""The match script's score arithmetic (Elo from a score, and the 95% interval around it), and
+whose fault it reports when XBoard loses an engine."""
 import math
 import os
 import sys
+import tempfile
 import unittest
 
 # No __pycache__ left in the source tree.
@@ -60,6 +62,47 @@ class Interval(unittest.TestCase):
         _, _, low, high = match.elo_estimate(15, 0, 15)
         self.assertAlmostEqual(high, 122, delta=10)
         self.assertAlmostEqual(low, -122, delta=10)
+
+
+# XBoard's debug file (abridged) and console when an engine it starts dies before the first game:
+# it writes the engine's first commands, fails, and ends the match without beginning a game.
+LOST_BEFORE_THE_FIRST_GAME = """1556 >first : xboard
+1679 <first : pong 2
+StartChildProcess (dir="/bin") /bin/false
+1712 >second: xboard
+protover 2
+11713 >second: new
+11713 >second: force
+GameEnds(26, Error writing to {lost} chess program, 2)
+11713 >first : quit
+11727 >second: quit
+"""
+LOST_CONSOLE = "xboard: Error writing to {lost} chess program: Broken pipe\n"
+
+
+class LostEngine(unittest.TestCase):
+    # The engine XBoard lost ("first" is Zantor through Polyglot), Zantor's disconnects, the
+    # opponent's, and the summary's line on the games never played.
+    CASES = [
+        ("second", 0, 3, "Games not played: 3, after XBoard lost the opponent"),
+        ("first", 3, 0, "Games not played: 3, after XBoard lost Zantor"),
+    ]
+
+    def test_the_games_never_played_are_the_lost_engines(self):
+        for lost, zantor, opponent, unplayed in self.CASES:
+            with self.subTest(lost=lost), tempfile.TemporaryDirectory() as folder:
+                debug = os.path.join(folder, "xboard-debug.txt")
+                with open(debug, "w") as f:
+                    f.write(LOST_BEFORE_THE_FIRST_GAME.format(lost=lost))
+                report = match.parse_debug(debug, LOST_CONSOLE.format(lost=lost))
+                text, faults = match.summarise(report, 3, "dead")
+                self.assertIn("Zantor's illegal moves: 0, time forfeits: 0, crashes: 0, "
+                              "disconnects: %d\n" % zantor, text)
+                self.assertIn("Opponent's illegal moves or time forfeits: 0, crashes: 0, "
+                              "disconnects: %d\n" % opponent, text)
+                self.assertIn(unplayed + "\n", text)
+                # Unplayed games fail the match either way.
+                self.assertGreater(faults, 0)
 
 
 if __name__ == "__main__":

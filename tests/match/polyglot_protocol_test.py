@@ -3,7 +3,8 @@
 
 Each case starts a game, gives Zantor a position (the opponent's move after "new", or a
 setboard) and a fixed time per move, and checks that the "move" reply is a legal move of that
-position, as listed by zantor-perft --divide, and that it comes in time. Where the position
+position, as listed by zantor-perft --divide, and that it comes within REPLY_LIMIT: the move
+time and a margin for Polyglot's relay and a loaded machine. Where the position
 has right answers (the only legal move, be it a king move or an en passant capture, or the
 mates in one, by a promotion or by castling long), the reply must be one of them, so that
 promotion letters, en passant and castling survive the adapter. Each case's answers are checked
@@ -23,8 +24,11 @@ import unittest
 ENGINE = PERFT = None
 POLYGLOT = shutil.which("polyglot") or "/usr/games/polyglot"
 SECONDS_PER_MOVE = 1
-# A fixed second per move; the rest is slack for a loaded or sanitised build.
-REPLY_LIMIT = SECONDS_PER_MOVE + 9
+# The move time and a margin of 9 s: Polyglot relays every command and reply, and a loaded
+# machine or the sanitised build slows both programs. An engine that ignores its move time (a
+# search to its depth limit, or none) runs past it.
+REPLY_MARGIN = 9
+REPLY_LIMIT = SECONDS_PER_MOVE + REPLY_MARGIN
 
 START_AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"
 

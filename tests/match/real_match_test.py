@@ -7,7 +7,8 @@ Usage: real_match_test.py ZANTOR short|faults [CTEST_TIMEOUT_SECONDS]
           colours alternating: every game must end normally, with no illegal move, time
           forfeit, crash or disconnect by Zantor
   faults  one game each with an engine that crashes, answers an illegal move or stops
-          answering: the script must count exactly that fault and fail
+          answering: the script must count exactly that fault and fail; and one against an
+          opponent that dies at its start: the game never played is the opponent's fault
 
 Every match here ends by the match script's own bound (see match_limit) before this script's,
 and this script's before CTest's TIMEOUT for the test, so that a hung match still leaves its
@@ -48,12 +49,12 @@ def seconds_of(base):
     return 60 * int(minutes) + int(seconds)
 
 
-def run_match(engine_command, games, base, folder, depth=0):
+def run_match(engine_command, games, base, folder, depth=0, opponent=("--opponent", "fairymax")):
     """(exit status, output) of one match. The match script stops a hung match itself and says
     so; this bound only catches the script itself hanging, and then keeps what it printed."""
     limit = match_limit(games, seconds_of(base)) + SLACK_SECONDS
     process = subprocess.Popen(
-        [sys.executable, MATCH, "--no-install", "--opponent", "fairymax", "--games", str(games),
+        [sys.executable, MATCH, "--no-install", *opponent, "--games", str(games),
          "--tc", base, "--inc", "0", "--depth", str(depth), "--out", folder,
          "--engine", engine_command],
         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True)
@@ -141,6 +142,19 @@ class FaultsAreCounted(unittest.TestCase):
                 self.assertEqual(fault_counts(output), expected, output)
                 self.assertEqual(status, 1, output)
 
+    def test_an_opponent_that_dies_is_not_zantors_fault(self):
+        # XBoard cannot start the opponent and never begins the game: the match fails, and the
+        # summary puts the game on the opponent, not on Zantor as a disconnect.
+        with tempfile.TemporaryDirectory(prefix="zantor-fault-") as folder:
+            dead = ("--opponent", "dead", "--opponent-cmd", "/bin/false")
+            status, output = run_match(ENGINE, 1, FAULT_CLOCK, folder, depth=FAULT_DEPTH,
+                                       opponent=dead)
+            self.assertEqual(fault_counts(output),
+                             {"illegal": 0, "time": 0, "crash": 0, "disconnect": 0}, output)
+            self.assertIn("crashes: 0, disconnects: 1\nGames not played: 1, after XBoard lost "
+                          "the opponent\n", output)
+            self.assertEqual(status, 1, output)
+
 
 SHORT_GAMES, SHORT_CLOCK, SHORT_DEPTH = 4, "1:00", 5
 
@@ -149,7 +163,7 @@ def worst_case_seconds(case):
     """The longest the case can take before this script gives up on it."""
     if case == "short":
         return match_limit(SHORT_GAMES, seconds_of(SHORT_CLOCK)) + SLACK_SECONDS
-    return len(FAULTS) * (match_limit(1, seconds_of(FAULT_CLOCK)) + SLACK_SECONDS)
+    return (len(FAULTS) + 1) * (match_limit(1, seconds_of(FAULT_CLOCK)) + SLACK_SECONDS)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Checks the files tools/release.sh wrote into dist/ as a user meets them.
 
-The .deb is only unpacked into a scratch folder, never installed. The tarballs' x86-64 programs
-also run under an emulated Core 2, which lacks popcnt, BMI and AVX; the ARM64 ones under
-qemu-aarch64. Run by CTest (label "release") with the environment:
+The .deb is only unpacked into a scratch folder, never installed. The baseline x86-64 programs
+also run under an emulated Core 2, which lacks popcnt, BMI and AVX; the x86-64-v3 ones under
+qemu-x86_64 -cpu max, the emulator their launcher of the protocol suite falls back on where the
+processor lacks AVX2; the ARM ones under qemu-user. Run by CTest (label "release") with the
+environment:
   ZANTOR_SOURCE    the project's folder (for README.md and web/)
   ZANTOR_DIST      the release folder
   ZANTOR_UNPACKED  where tests/release/unpack.cmake unpacked it
@@ -12,7 +14,7 @@ qemu-aarch64. Run by CTest (label "release") with the environment:
                    has run (optional: without it the zips are not matched with those programs)
   ZANTOR_EXPECTED_VALUES  the program that prints the suites' expected replies and bench
                    signature (tests/expected_values.cpp), their one home being
-                   tests/expected_output.h
+                   tests/expected_output.h; tests/expected_values.py reads it
 Arguments select test classes or methods as for unittest (e.g. Debian, Tarballs.test_contents).
 """
 
@@ -29,6 +31,11 @@ import tarfile
 import unittest
 import zipfile
 
+# No __pycache__ left in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import expected_values  # noqa: E402
+
 SOURCE = os.environ.get("ZANTOR_SOURCE", "")
 DIST = os.environ.get("ZANTOR_DIST", "")
 UNPACKED = os.environ.get("ZANTOR_UNPACKED", "")
@@ -38,17 +45,7 @@ WINDOWS_BUILD = os.environ.get("ZANTOR_WINDOWS_BUILD", "")
 PROGRAMS = ["zantor", "zantor-perft", "zantor-bench"]
 
 
-def expected_values():
-    """The values of tests/expected_output.h, as tests/expected_values.cpp prints them."""
-    program = os.environ.get("ZANTOR_EXPECTED_VALUES", "")
-    if not program:
-        sys.exit("release_test.py: ZANTOR_EXPECTED_VALUES names no program")
-    output = subprocess.run([program], capture_output=True, check=True, timeout=60).stdout
-    return {name.decode(): bytes.fromhex(value.decode())
-            for name, value in (line.split(b" ", 1) for line in output.splitlines())}
-
-
-EXPECTED = expected_values()
+EXPECTED = expected_values.replies()
 BENCH_SIGNATURE = int(EXPECTED["bench_signature"])
 UCI_REPLY = EXPECTED["uci_reply"]
 READY_REPLY = EXPECTED["ready"]
@@ -62,21 +59,23 @@ ENGINE_CASES = [
 TIMEOUT = 600
 # An x86-64 processor without popcnt, BMI or AVX, as qemu-x86_64 emulates it.
 OLD_CPU = "core2duo"
+# An emulated x86-64 processor with every extension QEMU knows, AVX2 and BMI2 among them.
+NEW_CPU = ["qemu-x86_64", "-cpu", "max"]
 
-# Tarballs: the name after zantor-VERSION-, readelf's machine, and the command that runs them.
+# Tarballs: the name after zantor-VERSION-, readelf's machine, and the command that runs them
+# on any x86-64 machine.
 TARBALLS = [
     ("linux-x86-64", "Advanced Micro Devices X86-64", []),
-    ("linux-x86-64-v3", "Advanced Micro Devices X86-64", []),
+    ("linux-x86-64-v3", "Advanced Micro Devices X86-64", NEW_CPU),
     ("linux-arm64", "AArch64", ["qemu-aarch64"]),
     ("linux-armhf", "ARM", ["qemu-arm"]),
 ]
-# What the v3 programs need of the processor that runs them (names as in /proc/cpuinfo).
-V3_FLAGS = {"avx2", "bmi1", "bmi2", "fma", "movbe", "popcnt"}
-# Windows zips: the name after zantor-VERSION-, the PE header's machine field, and the MinGW-w64
-# target whose programs the Windows suite builds in the folder windows-<target cpu>.
+# Windows zips: the name after zantor-VERSION-, the PE header's machine field, the MinGW-w64
+# target whose programs the Windows suite builds in the folder windows-<target cpu>, and the
+# launcher that runs those programs through the protocol suite.
 ZIPS = [
-    ("windows-x86-64", 0x8664, "x86_64"),
-    ("windows-x86", 0x014C, "i686"),
+    ("windows-x86-64", 0x8664, "x86_64", "windows64"),
+    ("windows-x86", 0x014C, "i686", "windows32"),
 ]
 PE_CONSOLE_SUBSYSTEM = 3
 
@@ -116,10 +115,20 @@ def folder_of(name):
     return "zantor-%s-%s" % (VERSION, name)
 
 
-def has_v3_processor():
-    with open("/proc/cpuinfo") as f:
-        flags = set(re.search(r"^flags\s*:(.*)$", f.read(), re.M).group(1).split())
-    return V3_FLAGS <= flags
+def launcher_not_run(build, launcher):
+    """Why BUILD's CTest does not run LAUNCHER's protocol suite, or None when it does: no test
+    of that name, or one that announces its skip (the launcher's <name>.not_run test)."""
+    listing = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1", "-R",
+                              "^%s\\." % re.escape(launcher)],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
+    tests = json.loads(listing.stdout)["tests"]
+    if not tests:
+        return "%s has no %s tests" % (build, launcher)
+    for test in tests:
+        said = re.search(r"SKIPPED: (.*)", " ".join(test.get("command") or []))
+        if said:
+            return said.group(1)
+    return None
 
 
 class EngineChecks:
@@ -358,23 +367,23 @@ class Tarballs(unittest.TestCase, EngineChecks):
     def test_engine_answers_uci(self):
         for name, _machine, runner in TARBALLS:
             with self.subTest(tarball=name):
-                if name.endswith("-v3") and not has_v3_processor():
-                    self.skipTest("this processor cannot run x86-64-v3 programs")
                 self.check_engine_answers(runner, os.path.join(self.folder(name), "zantor"))
 
-    def test_x86_64_v3_bench_signature(self):
-        if not has_v3_processor():
-            self.skipTest("this processor cannot run x86-64-v3 programs")
-        self.check_bench_signature([os.path.join(self.folder("linux-x86-64-v3"), "zantor-bench")])
+    def test_x86_64_v3_bench_signature_under_the_emulator(self):
+        # Where the processor lacks AVX2 the tarball_v3 launcher runs the whole protocol suite
+        # under this emulator: it must search as the processor does, here too.
+        self.check_bench_signature(NEW_CPU + [os.path.join(self.folder("linux-x86-64-v3"),
+                                                           "zantor-bench")])
 
     def test_baseline_programs_run_on_an_old_processor(self):
         folder = self.folder("linux-x86-64")
         runner = ["qemu-x86_64", "-cpu", OLD_CPU]
         self.check_engine_answers(runner, os.path.join(folder, "zantor"))
         self.check_bench_signature(runner + [os.path.join(folder, "zantor-bench")])
-        perft = run(runner + [os.path.join(folder, "zantor-perft"),
-                              "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "4"])
-        self.assertEqual(perft.stdout.decode().splitlines()[-1:], ["197281"])
+        perft = run(runner + [os.path.join(folder, "zantor-perft"), expected_values.START, "4"])
+        self.assertEqual(perft.returncode, 0, perft.stderr)
+        self.assertEqual(perft.stdout.decode().splitlines()[-1:],
+                         [str(expected_values.perft_counts(expected_values.START)[3])])
 
     def test_old_processor_refuses_newer_instructions(self):
         # Without this the test above would prove nothing: the emulated Core 2 must reject the
@@ -387,7 +396,7 @@ class Tarballs(unittest.TestCase, EngineChecks):
 
 class Zips(unittest.TestCase):
     def test_contents(self):
-        for name, _machine, _cpu in ZIPS:
+        for name, _machine, _cpu, _launcher in ZIPS:
             with self.subTest(zip=name):
                 top = folder_of(name)
                 with zipfile.ZipFile(os.path.join(DIST, top + ".zip")) as archive:
@@ -404,7 +413,7 @@ class Zips(unittest.TestCase):
                                          read_file(os.path.join(SOURCE, source)))
 
     def test_programs_are_console_programs_of_their_width(self):
-        for name, machine, _cpu in ZIPS:
+        for name, machine, _cpu, _launcher in ZIPS:
             for program in PROGRAMS:
                 with self.subTest(zip=name, program=program):
                     image = read_file(os.path.join(UNPACKED, folder_of(name), program + ".exe"))
@@ -419,9 +428,11 @@ class Zips(unittest.TestCase):
     def test_programs_are_the_ones_the_windows_suite_checked(self):
         # The zips' programs are built apart from the Windows suite's; byte for byte (after the
         # same stripping, link stamps aside) they must be the programs that suite ran and checked.
+        # Where a zip's launcher cannot run, its programs are still the build's, but nothing ran
+        # them: that zip is reported skipped, with the reason.
         if not WINDOWS_BUILD:
             self.skipTest("no ZANTOR_WINDOWS_BUILD folder given")
-        for name, _machine, cpu in ZIPS:
+        for name, _machine, cpu, launcher in ZIPS:
             for program in PROGRAMS:
                 with self.subTest(zip=name, program=program):
                     checked = os.path.join(WINDOWS_BUILD, "windows-" + cpu, program + ".exe")
@@ -433,6 +444,12 @@ class Zips(unittest.TestCase):
                     self.assertTrue(without_link_stamp(read_file(stripped)) ==
                                     without_link_stamp(read_file(zipped)),
                                     "%s differs from %s" % (zipped, checked))
+            unrun = launcher_not_run(WINDOWS_BUILD, launcher)
+            if unrun:
+                with self.subTest(zip=name, launcher=launcher):
+                    self.skipTest("%s holds the programs of %s, but its %s suite does not run "
+                                  "them: %s" % (folder_of(name) + ".zip", WINDOWS_BUILD, launcher,
+                                                unrun))
 
 
 class Npm(unittest.TestCase):
@@ -470,7 +487,7 @@ class Checksums(unittest.TestCase):
         self.assertEqual(sorted(listed), sorted(present))
         expected = {"zantor_%s_amd64.deb" % VERSION}
         expected |= {folder_of(name) + ".tar.gz" for name, _m, _r in TARBALLS}
-        expected |= {folder_of(name) + ".zip" for name, _m, _c in ZIPS}
+        expected |= {folder_of(name) + ".zip" for name, _m, _c, _l in ZIPS}
         if os.path.exists(os.path.join(SOURCE, "web", "package.json")):
             expected.add("zantor-%s.tgz" % VERSION)
         self.assertEqual(sorted(present), sorted(expected))

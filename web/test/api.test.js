@@ -3,6 +3,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startEngine } from '../lib/zantor.js';
+import { expectedValues, linesOf } from './helpers.js';
+
+const expected = expectedValues();
+const readyLines = linesOf(expected.ready);
+const [unknownCommand] = linesOf(expected.unknown_command);
 
 async function withEngine(body, options = {}) {
   const lines = [];
@@ -17,20 +22,20 @@ async function withEngine(body, options = {}) {
 test('isReady takes the empty line after "readyok ", so the next wait sees the next reply', () =>
   withEngine(async (engine, lines) => {
     await engine.isReady();
-    assert.deepEqual(lines, ['readyok ', '']);
+    assert.deepEqual(lines, readyLines);
     // The first line after isReady must be the answer to the next command, not a stray "".
     const next = await engine.waitFor(
       () => true,
       () => engine.send('foo'),
     );
-    assert.equal(next, 'WARNING ! Unknown command');
+    assert.equal(next, unknownCommand);
   }));
 
 test('a line far longer than the ring arrives whole: dropped with one warning, then isready', () =>
   withEngine(async (engine, lines) => {
     engine.send('x'.repeat(200000));
     await engine.isReady();
-    assert.deepEqual(lines, ['WARNING ! Unknown command', 'readyok ', '']);
+    assert.deepEqual(lines, [unknownCommand, ...readyLines]);
   }));
 
 test('stop ends go infinite with a bestmove, and the engine keeps answering', () =>
@@ -72,7 +77,7 @@ test('a wait with a timeout is rejected after it, and the engine goes on', () =>
     assert.ok(Date.now() - started >= 190, 'rejected before its timeout');
     // The timed-out wait is gone: the next reply goes to the next wait.
     await engine.isReady();
-    assert.deepEqual(lines, ['readyok ', '']);
+    assert.deepEqual(lines, readyLines);
   }));
 
 test('terminate() stops a search at once: status -1, and a pending wait is rejected', () =>
@@ -115,5 +120,5 @@ test('the hash table messages keep their Windows-1251 text', () =>
     // A size set before "uci" finds no table to release, says so and ends.
     engine.send('setoption name Hash value 32');
     assert.equal(await engine.exited, 1);
-    assert.deepEqual(lines, ['освобождать нечего ']);
+    assert.deepEqual(lines, linesOf(expected.nothing_to_release, 'windows-1251'));
   }));

@@ -8,7 +8,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { webFolder } from './helpers.js';
+import { expectedValues, linesOf, perftCounts, startFen, webFolder } from './helpers.js';
 
 const native = process.env.ZANTOR_NATIVE;
 let work;
@@ -71,10 +71,12 @@ for (const { name, input, status } of transcripts) {
 }
 
 test('the installed perft tool counts the start position', () => {
-  const fen = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
-  const result = run(path.join(app, 'node_modules', '.bin', 'zantor-perft'), [fen, '4']);
+  const result = run(path.join(app, 'node_modules', '.bin', 'zantor-perft'), [startFen, '4']);
   assert.equal(result.status, 0);
-  assert.match(result.stdout.toString(), /^197281$/m);
+  // The count is the last line of the output, the time and speed on the line before it.
+  const lines = result.stdout.toString().split('\n');
+  assert.equal(lines.pop(), '', 'the output does not end with a line end');
+  assert.equal(lines.pop(), String(perftCounts(startFen)[3]));
 });
 
 test('the installed ES module starts the engine, waits for readyok and quits', () => {
@@ -93,7 +95,7 @@ test('the installed ES module starts the engine, waits for readyok and quits', (
   const result = run(process.execPath, ['use.mjs']);
   assert.equal(result.status, 0, result.stderr.toString());
   const report = JSON.parse(result.stdout.toString());
-  assert.deepEqual(report.lines, ['readyok ', '']);
+  assert.deepEqual(report.lines, linesOf(expectedValues().ready));
   assert.match(report.best, /^bestmove [a-h][1-8][a-h][1-8]/);
   assert.equal(report.status, 1);
 });

@@ -54,27 +54,30 @@ test('a missing file is 404, still with the isolation headers', async () => {
   assert.equal(answer.headers['cross-origin-embedder-policy'], 'require-corp');
 });
 
-// package.json sits one folder above the served one; scripts/serve.js beside it.
+// package.json sits one folder above the served one; scripts/serve.js beside it. Each path with
+// the status docs/web.md gives it: 403 for one that climbs out, encoded or not, or with a
+// backslash or a NUL byte; 404 for one that, decoded once, names no file.
 const climbing = [
-  '/../package.json',
-  '/../../web/package.json',
-  '/assets/../../package.json',
-  '/%2e%2e/package.json',
-  '/%2E%2E/package.json',
-  '/..%2fpackage.json',
-  '/%2e%2e%2fpackage.json',
-  '/assets/%2e%2e/%2e%2e/package.json',
-  '/..%5cpackage.json',
-  '/%2e%2e%5cpackage.json',
-  '/..\\package.json',
-  '/%252e%252e/package.json',
-  '/index.html%00.js',
-  '/../scripts/serve.js',
+  ['/../package.json', 403],
+  ['/../../web/package.json', 403],
+  ['/assets/../../package.json', 403],
+  ['/%2e%2e/package.json', 403],
+  ['/%2E%2E/package.json', 403],
+  ['/..%2fpackage.json', 403],
+  ['/%2e%2e%2fpackage.json', 403],
+  ['/assets/%2e%2e/%2e%2e/package.json', 403],
+  ['/..%5cpackage.json', 403],
+  ['/%2e%2e%5cpackage.json', 403],
+  ['/..\\package.json', 403],
+  ['/index.html%00.js', 403],
+  ['/../scripts/serve.js', 403],
+  // Decoded once this is a folder named "%2e%2e", which the served folder does not have.
+  ['/%252e%252e/package.json', 404],
 ];
-for (const path of climbing) {
-  test(`refuses the climbing path ${path}`, async () => {
+for (const [path, status] of climbing) {
+  test(`answers the climbing path ${path} with ${status}`, async () => {
     const answer = await get(path);
-    assert.ok([400, 403, 404].includes(answer.status), `status ${answer.status}`);
+    assert.equal(answer.status, status);
     assert.ok(!answer.body.includes('"name": "zantor"'), 'package.json leaked');
     assert.ok(!answer.body.includes('createServer'), 'the server script leaked');
   });
