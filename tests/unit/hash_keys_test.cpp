@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,6 +200,10 @@ struct Constant_Case {
     uint64_t key;
 };
 
+void PrintTo(const Constant_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class FixedKeys : public ::testing::TestWithParam<Constant_Case> {};
 
 // On an empty board only the fixed constants count, whatever the tables hold. The literals are
@@ -256,6 +261,11 @@ struct Piece_Case {
     int kind;
     int square;
 };
+
+void PrintTo(const Piece_Case &c, std::ostream *os) {
+    *os << (c.white ? "white" : "black") << " kind " << c.kind << " on " << c.square << " in "
+        << c.fen;
+}
 
 class PieceKeys : public ::testing::TestWithParam<Piece_Case> {};
 
