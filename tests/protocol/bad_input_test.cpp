@@ -1,8 +1,9 @@
 // Bad input on every command, through the launcher's engine: malformed FENs, move texts that
 // match no move, setoption and go lines out of form, blanks, control bytes and mixed line ends.
 // Each case pins the bytes and the exit status, and ends with an "isready" that must still be
-// answered: no input leaves the engine unable to go on. A bare "go" (no limit) answers the first
-// legal move without a search, or 0000, so it shows which position a FEN gave.
+// answered: no input leaves the engine unable to go on, except the fatal table errors, which end
+// it before it reads the "isready". A bare "go" (no limit) answers the first legal move without a
+// search, or 0000, so it shows which position a FEN gave.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,6 +11,7 @@
 
 #include "expected_output.h"
 #include "protocol/launcher.h"
+#include "search_session.h"
 
 namespace {
 
@@ -18,7 +20,8 @@ using namespace expected;
 struct Bad_Input_Case {
     const char *name;
     std::string input;
-    std::string reply; // before the final "isready"'s, as written with "\n" line ends
+    std::string reply;   // before the final "isready"'s, as written with "\n" line ends
+    int exit_status = 0; // 1: a fatal error, after which the "isready" gets no answer
 };
 
 void PrintTo(const Bad_Input_Case &c, std::ostream *os) {
@@ -27,13 +30,14 @@ void PrintTo(const Bad_Input_Case &c, std::ostream *os) {
 
 class Bad_Input : public ::testing::TestWithParam<Bad_Input_Case> {};
 
-TEST_P(Bad_Input, ExactRepliesAndTheEngineStillAnswers) {
+TEST_P(Bad_Input, ExactRepliesAndStatus) {
     const Bad_Input_Case &c = GetParam();
     const Engine_Run run = Run_Program(Current_Launcher().engine, c.input + "isready\n", Scaled(30),
                                        Current_Launcher().status_variable);
     ASSERT_FALSE(run.timed_out) << "no end within " << Scaled(30) << " s; output:\n" << run.output;
-    EXPECT_EQ(run.output, As_Written(c.reply + ready));
-    EXPECT_EQ(run.exit_status, 0);
+    const std::string answer = c.exit_status == 0 ? ready : "";
+    EXPECT_EQ(search_test::Without_Speed(run.output), As_Written(c.reply + answer));
+    EXPECT_EQ(run.exit_status, c.exit_status);
 }
 
 std::string Name_Of(const ::testing::TestParamInfo<Bad_Input_Case> &info) {
@@ -156,9 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "position startpos moves e2e4\nposition startpos moves e2e4 e7e5\n", ""}),
     Name_Of);
 
-// setoption acts only on "Hash value " followed by a number whose low 16 bits are not 0; any
-// other setoption line is silent. Before the first uci a size would find no table to release,
-// so the lines that set one come after it.
+// setoption acts only on "Hash value " followed by a number whose low 16 bits are not 0; the
+// number is read as the C library's atoi reads it: blanks, then one sign, then digits, whatever
+// follows them, and a number beyond the 32-bit range as its nearest end. Any other setoption line
+// is silent. Before the first uci there is no table to resize, so a line that takes a number ends
+// the engine with the table's message and status 1, and one that takes none leaves it answering.
 INSTANTIATE_TEST_SUITE_P(
     Setoption, Bad_Input,
     ::testing::Values(
@@ -168,10 +174,27 @@ INSTANTIATE_TEST_SUITE_P(
         Bad_Input_Case{"ValueWithoutBlank", "setoption name Hash value\n", ""},
         Bad_Input_Case{"ValueWithoutNumber", "setoption name Hash value \n", ""},
         Bad_Input_Case{"ValueBeforeName", "setoption value 4 name Hash\n", ""},
-        Bad_Input_Case{"BlanksAndSign", "uci\nsetoption name Hash value  +2\n", uci_reply},
-        Bad_Input_Case{"DigitsThenLetters", "uci\nsetoption name Hash value 2MB\n", uci_reply},
-        Bad_Input_Case{"NegativeWithLowBitsOne", "uci\nsetoption name Hash value -65535\n",
-                       uci_reply}),
+        Bad_Input_Case{"CapitalValue", "setoption name Hash Value 4\n", ""},
+        Bad_Input_Case{"TwoBlanksBeforeValue", "setoption name Hash  value 4\n", ""},
+        Bad_Input_Case{"SignWithoutDigits", "setoption name Hash value +\n", ""},
+        Bad_Input_Case{"TwoSigns", "setoption name Hash value +-2\n", ""},
+        Bad_Input_Case{"BlankAfterSign", "setoption name Hash value - 2\n", ""},
+        Bad_Input_Case{"HexadecimalIsZero", "setoption name Hash value 0x10\n", ""},
+        Bad_Input_Case{"NegativeWithLowBitsZero", "setoption name Hash value -65536\n", ""},
+        // The smallest 32-bit number, 0x80000000, keeps 0 in its low 16 bits.
+        Bad_Input_Case{"NegativeBeyondTheRange", "setoption name Hash value -99999999999\n", ""},
+        Bad_Input_Case{"BlanksAndSign", "setoption name Hash value  +2\n", nothing_to_release, 1},
+        Bad_Input_Case{"TabBeforeNumber", "setoption name Hash value \t3\n", nothing_to_release, 1},
+        Bad_Input_Case{"DigitsThenLetters", "setoption name Hash value 2MB\n", nothing_to_release,
+                       1},
+        Bad_Input_Case{"DecimalPointEndsTheNumber", "setoption name Hash value 1.5\n",
+                       nothing_to_release, 1},
+        Bad_Input_Case{"LeadingZeros", "setoption name Hash value 0008\n", nothing_to_release, 1},
+        Bad_Input_Case{"NegativeWithLowBitsOne", "setoption name Hash value -65535\n",
+                       nothing_to_release, 1},
+        // The largest 32-bit number, 0x7FFFFFFF, keeps 65535 in its low 16 bits.
+        Bad_Input_Case{"BeyondTheRange", "setoption name Hash value 99999999999\n",
+                       nothing_to_release, 1}),
     Name_Of);
 
 // Tokens that are no limit, or a limit without its number, leave the go without limits: the

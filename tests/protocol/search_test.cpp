@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -78,12 +77,6 @@ Transcript Run_Transcript(bool reference, const std::vector<std::string> &steps,
             std::string("the exit of ") + which + " within " + std::to_string(exit_wait) + " s";
     run.output = session.output;
     return run;
-}
-
-// The speed figure depends on the machine; everything else must not.
-std::string Without_Speed(const std::string &text) {
-    static const std::regex speed("info  nps -?[0-9]+ ");
-    return std::regex_replace(text, speed, "info  nps N ");
 }
 
 class Transcripts : public ::testing::TestWithParam<Transcript_Case> {};
