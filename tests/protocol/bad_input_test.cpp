@@ -94,7 +94,22 @@ INSTANTIATE_TEST_SUITE_P(
         Bad_Input_Case{
             "ClocksOutOfRange",
             "position fen " + rook_ending + " w K - -7 99999999999999999999 moves e1g1\n", ""},
-        Bad_Input_Case{"MovesWithoutBlank", "position startpos moves\ngo\n", "bestmove b1a3\n"}),
+        Bad_Input_Case{"MovesWithoutBlank", "position startpos moves\ngo\n", "bestmove b1a3\n"},
+        // Fields after the sixth are not read, and the moves after them are: f1f8 needs the
+        // castling, which needs its right.
+        Bad_Input_Case{
+            "SevenOrMoreFieldsBeforeMoves",
+            "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 7 eight 9 moves e1g1 e8d8 f1f8\n", ""}),
+    Name_Of);
+
+// A position line without "fen " is the initial position, whatever follows the word position.
+INSTANTIATE_TEST_SUITE_P(
+    Position, Bad_Input,
+    ::testing::Values(Bad_Input_Case{"BlankAfterTheWord",
+                                     "position fen " + rook_ending + " w - - 0 1\nposition \ngo\n",
+                                     "bestmove b1a3\n"},
+                      Bad_Input_Case{"MovesWithoutStartpos", "position moves e2e4\ngo\n",
+                                     "bestmove b8a6\n"}),
     Name_Of);
 
 // A move is only accepted when the side to move has it, so a later move that needs the earlier
@@ -156,6 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
                        moves_error + moves_error},
         Bad_Input_Case{"NothingAfterMoves", "position startpos moves \n", ""},
         Bad_Input_Case{"TrailingBlanks", "position startpos moves e2e4   \n", ""},
+        // Only the side to move's generated moves are looked at, not its king's safety: d3h7
+        // needs the pinned bishop on d3. Black is then to move with White's king attacked, a
+        // position no game reaches, so the search has no move to give.
+        Bad_Input_Case{"MoveLeavingItsKingAttackedIsPlayed",
+                       "position fen 4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1 moves e2d3 g8h8 d3h7\ngo\n",
+                       no_move},
         Bad_Input_Case{"EachLineStartsAgain",
                        "position startpos moves e2e4\nposition startpos moves e2e4 e7e5\n", ""}),
     Name_Of);
@@ -197,6 +218,44 @@ INSTANTIATE_TEST_SUITE_P(
                        nothing_to_release, 1}),
     Name_Of);
 
+// A game longer than the engine's history of 1000 positions, from a position in which White's
+// only legal moves are the king's steps h1g1 and g1h1 (f1, f2 and g2 are attacked, h2 holds a
+// blocked pawn). The Black king steps a8b8 and back for 200 rounds, then b8c8 and back for 50,
+// and comes home to a8 at ply 1004, where the position of the FEN stands again with White to
+// move. Its one move leads to the position with the king on g1 and Black's on a8, last seen at
+// ply 801: before the history wrapped, at an odd distance, as a position with Black to move must
+// be. A history that drops its first part, or keys shifted out of step with the count, leave
+// that repetition unseen.
+const std::string shuffle_fen = "k4r2/8/8/8/8/7p/7P/7K w - - 0 1";
+
+std::string Shuffle_Game() {
+    std::string moves;
+    for (int round = 0; round < 200; ++round)
+        moves += " h1g1 a8b8 g1h1 b8a8";
+    moves += " h1g1 a8b8 g1h1 b8c8";
+    for (int round = 0; round < 49; ++round)
+        moves += " h1g1 c8b8 g1h1 b8c8";
+    moves += " h1g1 c8b8 g1h1 b8a8";
+    return "uci\nposition fen " + shuffle_fen + " moves" + moves + "\n";
+}
+
+// The search of that position to a depth, after "uci". At depth 1 the node after h1g1 is the
+// horizon, with no capture: its static score is the material, 100 - 700, less 25 for Black's
+// pawn on h3 (its endgame table, a pawn on its sixth rank) and 7 for the squares of Black's rook
+// along its file: -632. From depth 2 on that node is a repetition and scores 0. One legal root
+// move, one node. A root line that repeats the last score is an empty line, then the line
+// itself when the depth is new.
+std::string Shuffle_Search(int depth) {
+    std::string text;
+    for (int d = 1; d <= depth; ++d) {
+        const std::string line = " depth " + std::to_string(d) + " seldepth 1 score cp " +
+                                 (d == 1 ? "-632" : "0") + " nodes 1 pv h1g1 \n";
+        text += Currmove_Line("h1g1", 1, d) + (d >= 3 ? "\n" : "") + "info " + line +
+                "info  nps N" + line;
+    }
+    return uci_reply + text + "bestmove h1g1\n";
+}
+
 // Tokens that are no limit, or a limit without its number, leave the go without limits: the
 // first legal move at once.
 INSTANTIATE_TEST_SUITE_P(
@@ -211,7 +270,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "bestmove b1a3\n"},
         Bad_Input_Case{"RunTogether", "position startpos\ngodepth 3\n", "bestmove b1a3\n"},
         Bad_Input_Case{"Blanks", "position startpos\ngo     \n", "bestmove b1a3\n"},
-        Bad_Input_Case{"CapitalKeyword", "position startpos\ngo Depth 3\n", "bestmove b1a3\n"}),
+        Bad_Input_Case{"CapitalKeyword", "position startpos\ngo Depth 3\n", "bestmove b1a3\n"},
+        // 255 is the depth that stands for none given: a go without limits, answered at once,
+        // and the stop after it finds no search.
+        Bad_Input_Case{"DepthOfNoneThenStop", "position startpos\ngo depth 255\nstop\n",
+                       "bestmove b1a3\n"},
+        Bad_Input_Case{"RepetitionAfterTheHistoryWrapped", Shuffle_Game() + "go depth 3\n",
+                       Shuffle_Search(3)},
+        // Read as the largest 32-bit number of milliseconds, about 25 days: no cap ends the
+        // search, which runs its 50 iterations. A move time read as 0 would end it after the
+        // first, a negative one after the fourth, and -1 would leave the go without limits.
+        Bad_Input_Case{"MovetimeBeyondTheNumberRange", Shuffle_Game() + "go movetime 99999999999\n",
+                       Shuffle_Search(50)}),
     Name_Of);
 
 // Lines that are no command, and line ends of every kind: only "\n" ends a line, one "\r"
@@ -225,6 +295,11 @@ INSTANTIATE_TEST_SUITE_P(
         Bad_Input_Case{"ControlBytes", "\x01\x02\x1b[A\x7f\n", unknown_command},
         Bad_Input_Case{"HighBytes", "\xff\xfe\xc3\xa9\n", unknown_command},
         Bad_Input_Case{"NulEndsTheCommand", std::string("isready\0junk\n", 13), ready},
+        Bad_Input_Case{"NulInsideTheMoveList",
+                       std::string("position startpos moves e2e4 e7") + '\0' + "e5 g1f3\ngo\n",
+                       moves_error + "bestmove b8a6\n"},
+        // Windows reads a Ctrl-Z (0x1A) in text mode as the end of input: here it is a byte.
+        Bad_Input_Case{"CtrlZInALine", "is\x1aready\n\x1a\n", unknown_command + unknown_command},
         Bad_Input_Case{"TwoCarriageReturns", "isready\r\r\n", unknown_command},
         Bad_Input_Case{"CarriageReturnAlone", "\r\n", unknown_command},
         Bad_Input_Case{"CarriageReturnInside", "isready\rquit\n", unknown_command},
