@@ -87,7 +87,7 @@ TEST(HashOptionSize, TheTableTakesTheSizeTheLineAsksFor) {
     ASSERT_TRUE(search_test::Wait_For_Lines(session, "readyok ", replies, 20));
     const long long without_table = Mapped_Kilobytes(session.pid);
     ASSERT_GT(without_table, 0);
-    // A mapped block also holds its header, which takes one more page.
+    // A mapped block also holds its header, which takes one more page (of up to 16 kB).
     constexpr long long header_kilobytes = 16;
     for (const Size_Step &step : steps) {
         SCOPED_TRACE(step.line);
