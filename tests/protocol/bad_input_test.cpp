@@ -220,12 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A game longer than the engine's history of 1000 positions, from a position in which White's
 // only legal moves are the king's steps h1g1 and g1h1 (f1, f2 and g2 are attacked, h2 holds a
-// blocked pawn). The Black king steps a8b8 and back for 200 rounds, then b8c8 and back for 50,
-// and comes home to a8 at ply 1004, where the position of the FEN stands again with White to
-// move. Its one move leads to the position with the king on g1 and Black's on a8, last seen at
-// ply 801: before the history wrapped, at an odd distance, as a position with Black to move must
-// be. A history that drops its first part, or keys shifted out of step with the count, leave
-// that repetition unseen.
+// blocked pawn). The Black king steps a8b8 and back for 200 rounds, goes on to c8, steps c8b8
+// and back for 49 rounds, and comes home to a8 at ply 1004, where the position of the FEN stands
+// again with White to move. Its one move leads to the position with the king on g1 and Black's on
+// a8, last seen at ply 801: before the history wrapped, at an odd distance, as a position with
+// Black to move must be. A history that drops its first part, or keys shifted out of step with the
+// count, leave that repetition unseen.
 const std::string shuffle_fen = "k4r2/8/8/8/8/7p/7P/7K w - - 0 1";
 
 std::string Shuffle_Game() {
