@@ -81,6 +81,13 @@ inline std::vector<std::string> Lines_Starting(const std::string &text, const st
     return found;
 }
 
+// The speed figure of the iteration lines depends on the machine; everything else must not.
+// Written as N here, in the lines of expected_output.h as well.
+inline std::string Without_Speed(const std::string &text) {
+    static const std::regex speed("info  nps -?[0-9]+ ");
+    return std::regex_replace(text, speed, "info  nps N ");
+}
+
 // The iteration line, with two blanks after "info"; the speed is not deterministic.
 inline const std::regex &Iteration_Line() {
     static const std::regex pattern("info  nps (\\d+) depth (\\d+) seldepth (\\d+) "

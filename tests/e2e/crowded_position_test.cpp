@@ -1,6 +1,7 @@
 // A position crowded with queens opens a capture tree below one horizon entry that takes
 // minutes to search: the engine must still obey its move time and "stop" inside it.
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 #include "engine_process.h"
@@ -16,6 +17,10 @@ struct Stop_Case {
     const char *go;
     const char *stop; // sent once the search is seen running, or nullptr
 };
+
+void PrintTo(const Stop_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 // Without its caps the engine is still in its second iteration here after minutes; with them
 // it answers in well under a second. The bound leaves room for a sanitizer build on a loaded

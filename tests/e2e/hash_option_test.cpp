@@ -53,17 +53,26 @@ struct Size_Step {
 };
 
 // Each line's effect on the engine's memory: the table it maps is the size the option asked
-// for, as the engine reads the number, and a new "uci" goes back to 1 MB.
+// for, as the engine reads the number, and a new "uci" goes back to 1 MB. Neighbouring sizes
+// differ by 768 kB at least (1 and 2 MB), so each line's table is measured against the same
+// process before its first table, to the page: glibc then runs with a fixed threshold for
+// mapping a block by itself. With its default, a freed table's size becomes the threshold, and
+// the next smaller table comes from the heap, which stays mapped after it is freed.
 TEST(HashOptionSize, TheTableTakesTheSizeTheLineAsksFor) {
 #ifdef ZANTOR_ASAN
     GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks mapped";
 #else
     const Size_Step steps[] = {
         {"uci", 1},
+        {"setoption name Hash value 2", 2},
+        {"setoption name Hash value 3", 3},
+        {"setoption name Hash value 1", 1},
         {"setoption name Hash value 1024", 1024},
         {"uci", 1},
         {"setoption name Hash value 4096", 1024}, // above the maximum
         {"setoption name Hash value 65537", 1},   // low 16 bits: 1
+        {"setoption name Hash value 6", 6},
+        {"setoption name Hash value 5", 5},
         {"setoption name Hash value 64", 64},
         {"setoption name Hash value 0", 64},     // ignored
         {"setoption name Hash value 65536", 64}, // low 16 bits 0: ignored
@@ -71,21 +80,23 @@ TEST(HashOptionSize, TheTableTakesTheSizeTheLineAsksFor) {
         {"uci", 1},
     };
     Engine_Session session;
-    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.Start_Command(
+        {"env", "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072", ZANTOR_ENGINE}));
     int replies = 1;
     session.Send("isready\n");
     ASSERT_TRUE(search_test::Wait_For_Lines(session, "readyok ", replies, 20));
     const long long without_table = Mapped_Kilobytes(session.pid);
     ASSERT_GT(without_table, 0);
-    // A few megabytes of slack for the heap's own bookkeeping and the C library's buffers.
-    constexpr long long slack_kilobytes = 4096;
+    // A mapped block also holds its header, which takes one more page (of up to 16 kB).
+    constexpr long long header_kilobytes = 16;
     for (const Size_Step &step : steps) {
         SCOPED_TRACE(step.line);
         session.Send(std::string(step.line) + "\nisready\n");
         ++replies;
         ASSERT_TRUE(search_test::Wait_For_Lines(session, "readyok ", replies, 20));
         const long long table = Mapped_Kilobytes(session.pid) - without_table;
-        EXPECT_NEAR(table, Table_Kilobytes(step.megabytes), slack_kilobytes);
+        EXPECT_GE(table, Table_Kilobytes(step.megabytes));
+        EXPECT_LE(table, Table_Kilobytes(step.megabytes) + header_kilobytes);
     }
     session.Close_Input();
     EXPECT_EQ(session.Wait_Exit(20), 0);

@@ -378,9 +378,13 @@ TEST_P(Score_Text, IsWrittenFromTheSideToMove) {
         EXPECT_EQ(Bestmove(run.output), c.bestmove);
     }
 
-    // The last full root line speaks of the same score as the iteration line.
+    // A root with a legal move writes root lines, and the last full one speaks of the same score
+    // as the iteration line; a root without one writes none.
     const std::vector<std::string> root_lines = Lines_Starting(run.output, "info  depth ");
-    if (!root_lines.empty()) {
+    if (c.bestmove != nullptr && std::string(c.bestmove) == "0000") {
+        EXPECT_TRUE(root_lines.empty()) << run.output;
+    } else {
+        ASSERT_FALSE(root_lines.empty()) << run.output;
         const std::string &line = root_lines.back();
         const std::string text =
             std::string(" score ") + c.kind + " " + std::to_string(last.score) + " nodes ";

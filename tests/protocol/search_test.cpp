@@ -1,11 +1,10 @@
-// Searches through the launcher's engine: transcripts equal to the native build's, the commands
-// that reach a running search through the input probe, positions that cannot be searched, and
-// the time cap. A test learns that the engine has read a line from the reply to an "isready"
-// sent after it, never from a pause.
+// Searches through the launcher's engine: transcripts equal to the native build's and searches
+// pinned by hand, the commands that reach a running search through the input probe, positions
+// that cannot be searched, and the time cap. A test learns that the engine has read a line from
+// the reply to an "isready" sent after it, never from a pause.
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -80,12 +79,6 @@ Transcript Run_Transcript(bool reference, const std::vector<std::string> &steps,
     return run;
 }
 
-// The speed figure depends on the machine; everything else must not.
-std::string Without_Speed(const std::string &text) {
-    static const std::regex speed("info  nps -?[0-9]+ ");
-    return std::regex_replace(text, speed, "info  nps N ");
-}
-
 class Transcripts : public ::testing::TestWithParam<Transcript_Case> {};
 
 TEST_P(Transcripts, SameBytesAsTheNativeBuild) {
@@ -120,14 +113,52 @@ INSTANTIATE_TEST_SUITE_P(
         Transcript_Case{"GoWithMissingAndNegativeNumbers",
                         {"uci\nposition startpos\ngo depth\n", "go depth -1\n", "go depth -253\n",
                          "go movetime -5\n", "go wtime -1000 btime 5000\n",
-                         "go movestogo -1 wtime 1000\n", "go wtime\n"}},
-        // Before any position the record is empty: no king, so no move.
-        Transcript_Case{"GoBeforeAnyPosition", {"go depth 3\n", "uci\ngo depth 3\n"}},
-        Transcript_Case{"UnreachablePositions",
-                        {"uci\nposition fen 4k3/8/8/8/8/8/8/8 w - - 0 1\ngo depth 5\n",
-                         "position fen 4k3/8/8/8/8/8/8/4RK2 w - - 0 1\ngo depth 5\n",
-                         "position fen 4kr2/8/8/8/8/8/8/5K2 b - - 0 1\ngo depth 5\n"}}),
+                         "go movestogo -1 wtime 1000\n", "go wtime\n"}}),
     [](const ::testing::TestParamInfo<Transcript_Case> &info) { return info.param.name; });
+
+// --- Searches pinned by hand ------------------------------------------------------------------
+// Transcripts whose every byte comes from expected_output.h, derived from the search's rules,
+// not from another build: a fault shared by every build shows here too, the Linux one's
+// included. The input is sent whole and closed; none of these searches is long enough to poll.
+
+struct Pinned_Case {
+    const char *name;
+    std::string input;
+    std::string reply; // as written with "\n" line ends, speed figures written N
+};
+
+void PrintTo(const Pinned_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class Pinned_Searches : public ::testing::TestWithParam<Pinned_Case> {};
+
+TEST_P(Pinned_Searches, ExactBytesBesideTheSpeed) {
+    const Pinned_Case &c = GetParam();
+    const Engine_Run run = Run_Program(Current_Launcher().engine, c.input, Scaled(30),
+                                       Current_Launcher().status_variable);
+    ASSERT_FALSE(run.timed_out) << run.output;
+    EXPECT_EQ(Without_Speed(run.output), As_Written(c.reply));
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Go, Pinned_Searches,
+    ::testing::Values(
+        // Before any position the record is empty: no king, so no move, with a table or not.
+        Pinned_Case{"GoBeforeAnyPosition", "go depth 3\nuci\ngo depth 3\n",
+                    expected::no_move + expected::uci_reply + expected::no_move},
+        Pinned_Case{"UnreachablePositions",
+                    "uci\nposition fen 4k3/8/8/8/8/8/8/8 w - - 0 1\ngo depth 5\n"
+                    "position fen 4k3/8/8/8/8/8/8/4RK2 w - - 0 1\ngo depth 5\n"
+                    "position fen 4kr2/8/8/8/8/8/8/5K2 b - - 0 1\ngo depth 5\n",
+                    expected::uci_reply + expected::no_move + expected::no_move +
+                        expected::no_move},
+        Pinned_Case{"InitialPositionDepthOne", "uci\nposition startpos\ngo depth 1\n",
+                    expected::uci_reply + expected::initial_depth_1},
+        Pinned_Case{"InitialPositionDepthTwo", "uci\nposition startpos\ngo depth 2\n",
+                    expected::uci_reply + expected::initial_depth_2}),
+    [](const ::testing::TestParamInfo<Pinned_Case> &info) { return info.param.name; });
 
 // ucinewgame empties the table: the same search then gives what a fresh process gives, and
 // without it the table's entries from the first search change the second one's report.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "board_test_helpers.h"
@@ -37,6 +38,10 @@ struct Field_Case {
     const char *rights;
     int passage_yes, passage_x, passage_y;
 };
+
+void PrintTo(const Field_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class FenFields : public ::testing::TestWithParam<Field_Case> {};
 
@@ -154,6 +159,10 @@ struct Board_Case {
     uint64_t white, black;
     int colour;
 };
+
+void PrintTo(const Board_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class FenMalformedBoard : public ::testing::TestWithParam<Board_Case> {};
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,22 +16,35 @@ using namespace board_test;
 namespace {
 
 // The generator's state is global and never reseeded, so the checks of what a program draws
-// first run again in a new process of this binary, in which nothing has drawn yet.
+// first run again in a new process of this binary, in which nothing has drawn yet. The rerun
+// finds in ZANTOR_FRESH_PROCESS the path of a file that its test makes, so that a filter that
+// selects no test cannot pass for a run.
 bool In_Fresh_Process() {
-    return std::getenv("ZANTOR_FRESH_PROCESS") != nullptr;
+    const char *mark = std::getenv("ZANTOR_FRESH_PROCESS");
+    if (mark == nullptr)
+        return false;
+    if (std::FILE *file = std::fopen(mark, "w"))
+        std::fclose(file);
+    return true;
 }
 
-// Exit status of the rerun; its report is shown only when it fails.
-int Rerun_In_Fresh_Process() {
+// Reruns the current test alone in a fresh process; its report is shown only when it fails.
+::testing::AssertionResult Rerun_In_Fresh_Process() {
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter =
         std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    char mark[] = "/tmp/zantor-fresh-process-XXXXXX";
+    const int mark_fd = mkstemp(mark);
+    if (mark_fd < 0)
+        return ::testing::AssertionFailure() << "cannot make the rerun's mark file";
+    close(mark_fd);
+    std::remove(mark);
     std::FILE *report = std::tmpfile();
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(fileno(report), 1);
-        setenv("ZANTOR_FRESH_PROCESS", "1", 1);
+        setenv("ZANTOR_FRESH_PROCESS", mark, 1);
         execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -39,13 +53,19 @@ int Rerun_In_Fresh_Process() {
     const int result = !waited             ? -1
                        : WIFEXITED(status) ? WEXITSTATUS(status)
                                            : 128 + WTERMSIG(status);
-    if (result != 0) {
-        std::rewind(report);
-        for (int c; (c = std::fgetc(report)) != EOF;)
-            std::fputc(c, stdout);
-    }
+    const bool ran = std::remove(mark) == 0;
+    std::string text;
+    std::rewind(report);
+    for (int c; (c = std::fgetc(report)) != EOF;)
+        text += static_cast<char>(c);
     std::fclose(report);
-    return result;
+    if (result != 0)
+        return ::testing::AssertionFailure() << "the rerun ended with status " << result << ":\n"
+                                             << text;
+    if (!ran)
+        return ::testing::AssertionFailure() << "the rerun (" << filter << ") ran no test:\n"
+                                             << text;
+    return ::testing::AssertionSuccess();
 }
 
 // The first draws of the C runtime's rand() as Microsoft ships it, from its default seed 1
@@ -127,7 +147,7 @@ std::string After_E4_Board() {
 
 TEST(KeyGenerator, FirstDrawsOfTheProgram) {
     if (!In_Fresh_Process()) {
-        EXPECT_EQ(Rerun_In_Fresh_Process(), 0);
+        EXPECT_TRUE(Rerun_In_Fresh_Process());
         return;
     }
     for (uint32_t expected : first_draws)
@@ -142,7 +162,7 @@ TEST(KeyGenerator, ReferenceModelGivesTheSameFirstDraws) {
 
 TEST(KeyTables, FirstAndSecondDrawingOfTheProgram) {
     if (!In_Fresh_Process()) {
-        EXPECT_EQ(Rerun_In_Fresh_Process(), 0);
+        EXPECT_TRUE(Rerun_In_Fresh_Process());
         return;
     }
     // Before the first drawing the tables are zero: a key holds the fixed constants alone.
@@ -198,6 +218,10 @@ struct Constant_Case {
     void (*set)(Board_Position &);
     uint64_t key;
 };
+
+void PrintTo(const Constant_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class FixedKeys : public ::testing::TestWithParam<Constant_Case> {};
 
@@ -256,6 +280,11 @@ struct Piece_Case {
     int kind;
     int square;
 };
+
+void PrintTo(const Piece_Case &c, std::ostream *os) {
+    *os << (c.white ? "white" : "black") << " kind " << c.kind << " on " << c.square << " in "
+        << c.fen;
+}
 
 class PieceKeys : public ::testing::TestWithParam<Piece_Case> {};
 

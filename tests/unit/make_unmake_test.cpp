@@ -2,6 +2,7 @@
 // a walk over varied positions in which every move must be taken back exactly.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "board_test_helpers.h"
@@ -29,6 +30,10 @@ struct Make_Case {
     int passage_yes, passage_x, passage_y;
     Undo_Record undo;
 };
+
+void PrintTo(const Make_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class MakeMove : public ::testing::TestWithParam<Make_Case> {};
 

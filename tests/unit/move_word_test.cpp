@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 
 #include "board_test_helpers.h"
@@ -24,6 +25,10 @@ struct Word_Case {
     Move word;
     const char *text;
 };
+
+void PrintTo(const Word_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class MoveWord : public ::testing::TestWithParam<Word_Case> {};
 
@@ -64,6 +69,10 @@ struct Scan_Case {
     unsigned forward, reverse;
 };
 
+void PrintTo(const Scan_Case &c, std::ostream *os) {
+    *os << "0x" << std::hex << c.set << std::dec;
+}
+
 class BitScan : public ::testing::TestWithParam<Scan_Case> {};
 
 TEST_P(BitScan, LowestAndHighestSquare) {
@@ -87,6 +96,10 @@ struct Table_Case {
     int square;
     uint64_t set;
 };
+
+void PrintTo(const Table_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class SquareTables : public ::testing::TestWithParam<Table_Case> {};
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -39,6 +40,10 @@ struct Order_Case {
     const char *captures;
     const char *quiet; // nullptr: not looked at
 };
+
+void PrintTo(const Order_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class GenerationOrder : public ::testing::TestWithParam<Order_Case> {};
 
@@ -125,6 +130,10 @@ struct Castling_Case {
     const char *castling;
 };
 
+void PrintTo(const Castling_Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Castling : public ::testing::TestWithParam<Castling_Case> {};
 
 TEST_P(Castling, GeneratedOnlyWhenSquaresAreFreeAndSafe) {
@@ -169,6 +178,10 @@ struct Word_Case {
     Move word;
 };
 
+void PrintTo(const Word_Case &c, std::ostream *os) {
+    *os << c.text << " in " << c.fen;
+}
+
 class GeneratedWords : public ::testing::TestWithParam<Word_Case> {};
 
 // Moves from elsewhere (table, killers) are found by the whole word, so it must be exact.
@@ -196,6 +209,10 @@ struct Attack_Case {
     const char *fen;
     int white_attacked, black_attacked;
 };
+
+void PrintTo(const Attack_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class KingAttack : public ::testing::TestWithParam<Attack_Case> {};
 
@@ -402,6 +419,10 @@ struct Guard_Case {
     const char *move;
     bool legal;
 };
+
+void PrintTo(const Guard_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 class KingGuardCases : public ::testing::TestWithParam<Guard_Case> {};
 
 TEST_P(KingGuardCases, SentToTheTest) {
@@ -474,6 +495,10 @@ struct Check_Case {
     bool possible;
     bool checks;
 };
+
+void PrintTo(const Check_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 class CheckFilterCases : public ::testing::TestWithParam<Check_Case> {};
 
 TEST_P(CheckFilterCases, SentToTheTestWhenTheyMayCheck) {

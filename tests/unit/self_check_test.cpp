@@ -1,6 +1,7 @@
 // The self-checks: the exact bytes Compare_Positions writes, and the material recount.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "board_test_helpers.h"
@@ -56,6 +57,10 @@ struct Field_Case {
     void (*change)(Board_Position &);
     std::string line;
 };
+
+void PrintTo(const Field_Case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class CompareOneField : public ::testing::TestWithParam<Field_Case> {};
 
@@ -129,6 +134,10 @@ struct Material_Case {
     const char *fen;
     int white, black;
 };
+
+void PrintTo(const Material_Case &c, std::ostream *os) {
+    *os << c.fen;
+}
 
 class MaterialFromScratch : public ::testing::TestWithParam<Material_Case> {};
 
