@@ -22,8 +22,8 @@ static char *Next_Token(char *&cursor) {
 }
 
 void Uci_Go(Board_Position &bitboard, const char *line) {
-    // 1. Defaults.
-    Search_Limits limits = {255, 255, 0, -1.0, -1.0, 0.0, 0.0, -1.0};
+    // 1. Every limit starts as not given.
+    Search_Limits limits;
 
     // 2-3. The keywords; a keyword without its value keeps the default.
     std::strncpy(token_buffer, line, sizeof token_buffer - 1);
