@@ -48,6 +48,15 @@ static void Hash_Allocate(uint64_t megabytes) {
     hash_untouched = true;
 }
 
+// The ages run from 1 to SEARCH_AGE_WRAP + 1, then start again from 1.
+constexpr uint8_t SEARCH_AGE_WRAP = 250;
+
+void Hash_Age_For_New_Search() {
+    if (search_age > SEARCH_AGE_WRAP)
+        search_age = 0;
+    ++search_age;
+}
+
 void Hash_Init() {
     Hash_Release();
     Hash_Allocate(1);

@@ -34,6 +34,9 @@ void Hash_Init();
 void Hash_Resize(uint16_t megabytes);
 void Hash_Clear();
 void Hash_Release();
+// Each search stores with an age of its own, so that the stores can tell this search's entries
+// from older ones.
+void Hash_Age_For_New_Search();
 void Hash_Store(const Move_List &list, uint8_t index, uint64_t key, int32_t score,
                 Score_Bound bound, uint8_t depth, uint8_t ply);
 void Hash_Store_Move(uint64_t bucket, uint32_t check, Move move, uint8_t depth);

@@ -1,12 +1,10 @@
-#include <cstdlib>
 #include <cstring>
 
 #include "eval/evaluate.h"
-#include "hash/transposition.h"
 #include "io/input.h"
-#include "io/output.h"
 #include "make/make_move.h"
 #include "movegen/movegen.h"
+#include "search/anytime_commands.h"
 #include "search/move_ordering.h"
 #include "search/principal_variation.h"
 #include "search/search_internal.h"
@@ -33,14 +31,12 @@ static void Poll() {
             // Nobody is left to read the answer: finish now.
             stop_search = 1;
         } else if (status == LINE_READ && std::strcmp(poll_buffer, "quit") == 0) {
-            Hash_Release();
-            std::exit(1);
+            Quit_Engine();
         } else if (status == LINE_READ && std::strcmp(poll_buffer, "stop") == 0) {
             stop_search = 1;
         } else if (status == LINE_READ && std::strcmp(poll_buffer, "isready") == 0) {
             // The protocol lets a GUI ask at any time; the search goes on.
-            Out("readyok \n");
-            Out("\n");
+            Answer_Isready();
         }
     }
     clock_now = Process_Clock();

@@ -3,23 +3,10 @@
 #include "hash/transposition.h"
 #include "io/input.h"
 #include "search/search.h"
+#include "uci/command_text.h"
 #include "uci/uci.h"
 
 static char token_buffer[LINE_BUFFER_SIZE];
-
-// Next blank-separated token of the buffer, or nullptr at its end.
-static char *Next_Token(char *&cursor) {
-    while (*cursor == ' ')
-        ++cursor;
-    if (*cursor == '\0')
-        return nullptr;
-    char *token = cursor;
-    while (*cursor != '\0' && *cursor != ' ')
-        ++cursor;
-    if (*cursor == ' ')
-        *cursor++ = '\0';
-    return token;
-}
 
 void Uci_Go(Board_Position &bitboard, const char *line) {
     // 1. Every limit starts as not given.
@@ -62,9 +49,7 @@ void Uci_Go(Board_Position &bitboard, const char *line) {
     }
 
     // 4. Age the table.
-    if (search_age > 250)
-        search_age = 0;
-    ++search_age;
+    Hash_Age_For_New_Search();
 
     // 5. Search and answer.
     Iterative_Deepening(bitboard, limits);
