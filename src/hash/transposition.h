@@ -25,6 +25,9 @@ struct Hash_Entry {
 
 constexpr int32_t hash_miss = -1000000000;
 
+// The table's size in megabytes: after "uci", and the bounds of the Hash option.
+constexpr uint16_t HASH_DEFAULT_MEGABYTES = 1, HASH_MIN_MEGABYTES = 1, HASH_MAX_MEGABYTES = 1024;
+
 // Read freely; written only through the stores, which Hash_Clear relies on.
 extern Hash_Entry *hash_table;
 extern uint64_t hash_mask;

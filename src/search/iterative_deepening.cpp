@@ -81,9 +81,10 @@ void Iterative_Deepening(Board_Position &bitboard, const Search_Limits &limits) 
             search_deadline_clock = budget.deadline;
         if (search_deadline_clock >= 0 && Process_Clock() >= search_deadline_clock)
             break;
-        // 2-3. One iteration from a fresh count and clock.
+        // 2. A fresh count and clock.
         node_count = root_node_count = 0;
         search_start_clock = Process_Clock();
+        // 3. One iteration.
         int32_t score = white ? Root_Search<WHITE>(bitboard, root_list, d)
                               : Root_Search<BLACK>(bitboard, root_list, d);
         // 4. The iteration's time and nodes.

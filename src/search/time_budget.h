@@ -11,6 +11,7 @@ constexpr int DEEPEST_ITERATION = 50;
 constexpr double NO_ITERATION_BUDGET = -1;
 constexpr int64_t NO_DEADLINE = -1;
 
+// What the driver takes from the go command's limits.
 struct Time_Budget {
     // The deepest iteration to run; 0 when none runs.
     uint8_t max_depth;

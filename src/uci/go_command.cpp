@@ -12,10 +12,11 @@ void Uci_Go(Board_Position &bitboard, const char *line) {
     // 1. Every limit starts as not given.
     Search_Limits limits;
 
-    // 2-3. The keywords; a keyword without its value keeps the default.
+    // 2. A copy of the line to cut into tokens; the first is the word go.
     std::strncpy(token_buffer, line, sizeof token_buffer - 1);
     char *cursor = token_buffer;
     Next_Token(cursor);
+    // 3. The keywords; a keyword without its value keeps the default.
     while (char *token = Next_Token(cursor)) {
         double *seconds = nullptr;
         if (std::strcmp(token, "infinite") == 0) {

@@ -1,13 +1,12 @@
 #include <cstring>
 
 #include "board/hash_keys.h"
+#include "board/move_text.h"
 #include "search/search_state.h"
 #include "uci/command_text.h"
 #include "uci/uci.h"
 
 static const char moves_word[] = "moves ";
-// A move's two squares take four characters (e2e4); a promotion's letter follows them.
-constexpr int SQUARES_TEXT_LENGTH = 4;
 // The side field: its letter and exactly one blank.
 constexpr int SIDE_FIELD_LENGTH = 2;
 // Columns a FEN row may count before the reader stops counting.
@@ -193,8 +192,8 @@ void Uci_Position(Board_Position &bitboard, const char *line) {
         return;
     const char *p = moves + sizeof moves_word - 1;
     while (*p != '\0') {
-        // A blank, the two squares, a promotion letter and the end mark.
-        char text[1 + SQUARES_TEXT_LENGTH + 2];
+        // A blank, then the move's text with its end mark.
+        char text[1 + MOVE_TEXT_SIZE];
         int length = 0;
         text[length++] = ' ';
         for (int k = 0; k < SQUARES_TEXT_LENGTH && *p != '\0'; ++k)
