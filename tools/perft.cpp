@@ -75,8 +75,8 @@ template <Side S, bool Verify> uint64_t Perft(Board_Position &p, int depth, bool
 }
 
 template <bool Verify> uint64_t Perft_Side(Board_Position &p, int depth, bool divide) {
-    return p.colour_move == 1 ? Perft<WHITE, Verify>(p, depth, divide)
-                              : Perft<BLACK, Verify>(p, depth, divide);
+    return p.colour_move == WHITE ? Perft<WHITE, Verify>(p, depth, divide)
+                                  : Perft<BLACK, Verify>(p, depth, divide);
 }
 
 int main(int argc, char **argv) {

@@ -23,7 +23,7 @@ inline uint64_t Set_If(bool condition, uint64_t set) {
     return set & (0 - static_cast<uint64_t>(condition));
 }
 
-constexpr uint64_t file_a = 0x0101010101010101ULL;
-constexpr uint64_t file_h = file_a << 7;
-constexpr uint64_t not_file_a = ~file_a;
-constexpr uint64_t not_file_h = ~file_h;
+constexpr uint64_t FILE_A = 0x0101010101010101ULL;
+constexpr uint64_t FILE_H = FILE_A << 7;
+constexpr uint64_t NOT_FILE_A = ~FILE_A;
+constexpr uint64_t NOT_FILE_H = ~FILE_H;

@@ -23,7 +23,18 @@ constexpr Side Opponent(Side s) {
     return s == WHITE ? BLACK : WHITE;
 }
 
-// Squares are rank * 8 + file, a1 = 0 ... h8 = 63.
+// Squares are rank * 8 + file, a1 = 0 ... h8 = 63; files and ranks count 0 to 7.
+constexpr int BOARD_FILES = 8;
+constexpr int Square_At(int file, int rank) {
+    return rank * BOARD_FILES + file;
+}
+constexpr int File_Of(int square) {
+    return square % BOARD_FILES;
+}
+constexpr int Rank_Of(int square) {
+    return square / BOARD_FILES;
+}
+
 enum Square_Name : uint8_t {
     A1 = 0,
     B1 = 1,

@@ -17,13 +17,13 @@ template <typename Table> constexpr Table From_Top_Rank(const Table &rows) {
 }
 
 // Opponent material at or below this puts a side's king and pawns on their endgame tables.
-constexpr uint16_t endgame_material = 1800;
+constexpr uint16_t ENDGAME_MATERIAL = 1800;
 
 // The weights of the terms outside the square tables.
-constexpr int32_t shield_pawn = 20;   // each own pawn on a square in front of the king
-constexpr int32_t trapped_rook = 50;  // a rook shut in beside its uncastled king
-constexpr int32_t free_file = 10;     // each free file ahead of or beside a pawn
-constexpr int32_t doubled_pawns = 10; // each file holding two or more own pawns
+constexpr int32_t SHIELD_PAWN = 20;   // each own pawn on a square in front of the king
+constexpr int32_t TRAPPED_ROOK = 50;  // a rook shut in beside its uncastled king
+constexpr int32_t FREE_FILE = 10;     // each free file ahead of or beside a pawn
+constexpr int32_t DOUBLED_PAWNS = 10; // each file holding two or more own pawns
 
 } // namespace
 
@@ -281,14 +281,14 @@ constexpr Square_Table black_shield_squares = Shield_Squares(-1);
 
 using King_Values = std::array<int16_t, 64>;
 
-// The middlegame king value with all of its shield squares empty, shield_pawn less for each
-// looked at; each own pawn on a shield square then gives its shield_pawn back.
+// The middlegame king value with all of its shield squares empty, SHIELD_PAWN less for each
+// looked at; each own pawn on a shield square then gives its SHIELD_PAWN back.
 constexpr King_Values Unsheltered(const Square_Values &middlegame, int exempt_left,
                                   int exempt_right) {
     King_Values v{};
     for (int k = 0; k < 64; ++k) {
         const int looked_at = 3 - (k == exempt_left ? 1 : 0) - (k == exempt_right ? 1 : 0);
-        v[k] = static_cast<int16_t>(middlegame[k] - shield_pawn * looked_at);
+        v[k] = static_cast<int16_t>(middlegame[k] - SHIELD_PAWN * looked_at);
     }
     return v;
 }
@@ -318,26 +318,26 @@ inline void Evaluate_Kings(const Board_Position &bitboard, uint16_t white_materi
     if (bitboard.white_piece[KING] != 0) {
         const unsigned k = Bit_Scan_Forward(bitboard.white_piece[KING]);
         white_king = static_cast<uint8_t>(k);
-        if (black_material <= endgame_material) {
+        if (black_material <= ENDGAME_MATERIAL) {
             score += white_king_endgame[k];
         } else {
             score += white_king_unsheltered[k] +
-                     shield_pawn * Pop_Count(bitboard.white_piece[PAWN] & white_shield_squares[k]);
+                     SHIELD_PAWN * Pop_Count(bitboard.white_piece[PAWN] & white_shield_squares[k]);
             // A rook shut in beside its king cannot join the game.
             if ((bitboard.white_piece[ROOK] & white_rook_traps[k]) != 0)
-                score -= trapped_rook;
+                score -= TRAPPED_ROOK;
         }
     }
     if (bitboard.black_piece[KING] != 0) {
         const unsigned k = Bit_Scan_Forward(bitboard.black_piece[KING]);
         black_king = static_cast<uint8_t>(k);
-        if (white_material <= endgame_material) {
+        if (white_material <= ENDGAME_MATERIAL) {
             score -= black_king_endgame[k];
         } else {
             score -= black_king_unsheltered[k] +
-                     shield_pawn * Pop_Count(bitboard.black_piece[PAWN] & black_shield_squares[k]);
+                     SHIELD_PAWN * Pop_Count(bitboard.black_piece[PAWN] & black_shield_squares[k]);
             if ((bitboard.black_piece[ROOK] & black_rook_traps[k]) != 0)
-                score += trapped_rook;
+                score += TRAPPED_ROOK;
         }
     }
 }
@@ -405,25 +405,25 @@ inline int32_t Crowded_Files(uint64_t set) {
     // The board edge counts as a free neighbouring file for the passed-pawn bonus.
     const uint64_t white_blocked = Below(black_pawns);
     const uint64_t white_free = white_pawns & ~white_blocked;
-    const uint64_t white_right = white_free & ~file_h & ~(white_blocked >> 1);
-    const uint64_t white_left = white_free & ~file_a & ~(white_blocked << 1);
-    score += free_file * (Pop_Count(white_free) + Pop_Count(white_right) + Pop_Count(white_left));
-    for (uint64_t set = (white_right & file_a) | (white_left & file_h) | (white_right & white_left);
+    const uint64_t white_right = white_free & ~FILE_H & ~(white_blocked >> 1);
+    const uint64_t white_left = white_free & ~FILE_A & ~(white_blocked << 1);
+    score += FREE_FILE * (Pop_Count(white_free) + Pop_Count(white_right) + Pop_Count(white_left));
+    for (uint64_t set = (white_right & FILE_A) | (white_left & FILE_H) | (white_right & white_left);
          set != 0; set &= set - 1)
         score += white_passed_pawn[Bit_Scan_Forward(set)];
 
     const uint64_t black_blocked = Above(white_pawns);
     const uint64_t black_free = black_pawns & ~black_blocked;
-    const uint64_t black_right = black_free & ~file_h & ~(black_blocked >> 1);
-    const uint64_t black_left = black_free & ~file_a & ~(black_blocked << 1);
-    score -= free_file * (Pop_Count(black_free) + Pop_Count(black_right) + Pop_Count(black_left));
-    for (uint64_t set = (black_right & file_a) | (black_left & file_h) | (black_right & black_left);
+    const uint64_t black_right = black_free & ~FILE_H & ~(black_blocked >> 1);
+    const uint64_t black_left = black_free & ~FILE_A & ~(black_blocked << 1);
+    score -= FREE_FILE * (Pop_Count(black_free) + Pop_Count(black_right) + Pop_Count(black_left));
+    for (uint64_t set = (black_right & FILE_A) | (black_left & FILE_H) | (black_right & black_left);
          set != 0; set &= set - 1)
         score -= black_passed_pawn[Bit_Scan_Forward(set)];
 
     // Once per file, however many pawns stand on it.
-    score -= doubled_pawns * Crowded_Files(white_pawns);
-    score += doubled_pawns * Crowded_Files(black_pawns);
+    score -= DOUBLED_PAWNS * Crowded_Files(white_pawns);
+    score += DOUBLED_PAWNS * Crowded_Files(black_pawns);
     return score;
 }
 
@@ -435,9 +435,9 @@ inline void Evaluate_Pawns(const Board_Position &bitboard, uint8_t white_king, u
     const uint64_t black_pawns = bitboard.black_piece[PAWN];
 
     const uint32_t white_table =
-        black_material <= endgame_material ? PAWNS_ENDGAME : white_pawn_choice[white_king];
+        black_material <= ENDGAME_MATERIAL ? PAWNS_ENDGAME : white_pawn_choice[white_king];
     const uint32_t black_table =
-        white_material <= endgame_material ? PAWNS_ENDGAME : black_pawn_choice[black_king];
+        white_material <= ENDGAME_MATERIAL ? PAWNS_ENDGAME : black_pawn_choice[black_king];
     const uint32_t tables = white_table | black_table << 2;
     Pawn_Cache_Entry &entry = Pawn_Cache_Slot(white_pawns, black_pawns, tables);
     if (entry.white_pawns != white_pawns || entry.black_pawns != black_pawns ||

@@ -15,8 +15,8 @@ struct Pawn_Cache_Entry {
 
 // Small enough to stay in the nearer processor caches: most positions repeat the pawns of a
 // position searched moments before.
-constexpr int pawn_cache_bits = 12;
-extern Pawn_Cache_Entry pawn_cache[1 << pawn_cache_bits];
+constexpr int PAWN_CACHE_BITS = 12;
+extern Pawn_Cache_Entry pawn_cache[1 << PAWN_CACHE_BITS];
 
 // Slot where the pawn structure under its table choice is or would be kept; the caller compares
 // the keys. The choice takes part in picking the slot: the same pawns often come up under two
@@ -27,7 +27,7 @@ inline Pawn_Cache_Entry &Pawn_Cache_Slot(uint64_t white_pawns, uint64_t black_pa
     // Two multiplications spread every pawn bit over the top bits, which pick the slot.
     const uint64_t mixed =
         (white_pawns ^ ((black_pawns ^ tables) * 0x9E3779B97F4A7C15ULL)) * 0xC2B2AE3D27D4EB4FULL;
-    return pawn_cache[mixed >> (64 - pawn_cache_bits)];
+    return pawn_cache[mixed >> (64 - PAWN_CACHE_BITS)];
 }
 
 // Forgets every structure; the cache then holds only entries for an empty board.

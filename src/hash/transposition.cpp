@@ -13,7 +13,12 @@ uint8_t search_age = 0;
 static bool hash_untouched = false;
 
 // The size the table counts per bucket, whatever the compiler makes of the record.
-constexpr uint64_t bucket_bytes = 24;
+constexpr uint64_t BUCKET_BYTES = 24;
+constexpr uint64_t BYTES_PER_MEGABYTE = 1024 * 1024;
+
+// A score stays protected from shallower stores in the search that stored it and in the next
+// SCORE_PROTECTED_AGES searches.
+constexpr int SCORE_PROTECTED_AGES = 1;
 
 void Hash_Release() {
     std::free(hash_table);
@@ -23,7 +28,7 @@ void Hash_Release() {
 
 // Allocates the largest power-of-two bucket count that fits the megabytes.
 static void Hash_Allocate(uint64_t megabytes) {
-    const uint64_t target = megabytes * 1048576 / bucket_bytes;
+    const uint64_t target = megabytes * BYTES_PER_MEGABYTE / BUCKET_BYTES;
     uint64_t x = 2;
     while (x <= target)
         x *= 2;
@@ -48,9 +53,18 @@ static void Hash_Allocate(uint64_t megabytes) {
     hash_untouched = true;
 }
 
+// The ages run from 1 to SEARCH_AGE_WRAP + 1, then start again from 1.
+constexpr uint8_t SEARCH_AGE_WRAP = 250;
+
+void Hash_Age_For_New_Search() {
+    if (search_age > SEARCH_AGE_WRAP)
+        search_age = 0;
+    ++search_age;
+}
+
 void Hash_Init() {
     Hash_Release();
-    Hash_Allocate(1);
+    Hash_Allocate(HASH_DEFAULT_MEGABYTES);
 }
 
 void Hash_Resize(uint16_t megabytes) {
@@ -62,10 +76,10 @@ void Hash_Resize(uint16_t megabytes) {
     }
     Hash_Release();
     uint64_t m = megabytes;
-    if (m < 1)
-        m = 1;
-    if (m > 1024)
-        m = 1024;
+    if (m < HASH_MIN_MEGABYTES)
+        m = HASH_MIN_MEGABYTES;
+    if (m > HASH_MAX_MEGABYTES)
+        m = HASH_MAX_MEGABYTES;
     Hash_Allocate(m);
 }
 
@@ -99,7 +113,8 @@ void Hash_Store_Score(uint64_t bucket, uint32_t check, int32_t score, Score_Boun
     hash_untouched = false;
     Hash_Entry &e = hash_table[bucket];
     // A score of this or the previous search gives way only to an equal or deeper one.
-    if (e.score_check != 0 && !(search_age > e.score_age + 1) && depth < e.score_depth)
+    if (e.score_check != 0 && !(search_age > e.score_age + SCORE_PROTECTED_AGES) &&
+        depth < e.score_depth)
         return;
     e.score_check = check;
     e.score = score;

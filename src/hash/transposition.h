@@ -25,6 +25,9 @@ struct Hash_Entry {
 
 constexpr int32_t hash_miss = -1000000000;
 
+// The table's size in megabytes: after "uci", and the bounds of the Hash option.
+constexpr uint16_t HASH_DEFAULT_MEGABYTES = 1, HASH_MIN_MEGABYTES = 1, HASH_MAX_MEGABYTES = 1024;
+
 // Read freely; written only through the stores, which Hash_Clear relies on.
 extern Hash_Entry *hash_table;
 extern uint64_t hash_mask;
@@ -34,6 +37,9 @@ void Hash_Init();
 void Hash_Resize(uint16_t megabytes);
 void Hash_Clear();
 void Hash_Release();
+// Each search stores with an age of its own, so that the stores can tell this search's entries
+// from older ones.
+void Hash_Age_For_New_Search();
 void Hash_Store(const Move_List &list, uint8_t index, uint64_t key, int32_t score,
                 Score_Bound bound, uint8_t depth, uint8_t ply);
 void Hash_Store_Move(uint64_t bucket, uint32_t check, Move move, uint8_t depth);

@@ -62,9 +62,10 @@ void Hash_Key_After_Move(const Move_List &list, uint8_t index, Board_Position &b
         if (bitboard.castling_q != undo.castling_q)
             key ^= hash_castling_q;
     }
-    // 4-5. En passant before and after.
+    // 4. The en-passant target before the move goes out.
     if (undo.taking_passage_yes != 0)
         key ^= Passage_Key(undo.taking_passage_x, undo.taking_passage_y);
+    // 5. The one after it comes in.
     if (bitboard.taking_passage_yes != 0)
         key ^= Passage_Key(bitboard.taking_passage_x, bitboard.taking_passage_y);
     // 6. The record takes the new key.

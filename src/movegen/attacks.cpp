@@ -85,9 +85,10 @@ template <Side S>
         if ((a = Slider_On_Ray<South_East>(k, occ, diagonal, name)))
             return a;
     }
-    // 3-4. Knights and the enemy king.
+    // 3. Knights.
     if ((knight_attacks[k] & enemy[KNIGHT]) != 0)
         return KNIGHT;
+    // 4. The enemy king.
     if ((king_attacks[k] & enemy[KING]) != 0)
         return KING;
     // 5. Pawns, on the two squares in front of the king that exist (no wrap across the edge).

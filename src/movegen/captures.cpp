@@ -75,14 +75,14 @@ template <Side S> void Generate_Captures(Move_List &list, const Board_Position &
         uint64_t lower, upper, from;
         int lower_step, upper_step;
         if constexpr (S == WHITE) {
-            lower = (pawns << 7) & not_file_h & targets;
-            upper = (pawns << 9) & not_file_a & targets;
+            lower = (pawns << 7) & NOT_FILE_H & targets;
+            upper = (pawns << 9) & NOT_FILE_A & targets;
             from = (lower >> 7) | (upper >> 9);
             lower_step = 7;
             upper_step = 9;
         } else {
-            lower = (pawns >> 9) & not_file_h & targets;
-            upper = (pawns >> 7) & not_file_a & targets;
+            lower = (pawns >> 9) & NOT_FILE_H & targets;
+            upper = (pawns >> 7) & NOT_FILE_A & targets;
             from = (lower << 9) | (upper << 7);
             lower_step = -9;
             upper_step = -7;

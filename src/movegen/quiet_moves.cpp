@@ -87,11 +87,12 @@ template <Side S> void Generate_Quiet(Move_List &list, const Board_Position &bit
     const uint8_t castle_short = S == WHITE ? bitboard.castling_K : bitboard.castling_k;
     int n = list.move_count;
 
-    // 1-3. King steps, then castling on the queen side and on the king side.
     if (own[KING] != 0 && n <= MOVE_LIST_FILL_LIMIT) {
+        // 1. King steps.
         const unsigned k = Bit_Scan_Forward(own[KING]);
         Quiet_Targets(list, n, king_attacks[k] & empty, k, KING);
         list.move_count = static_cast<uint8_t>(n);
+        // 2. Castling on the queen side.
         if (castle_long != 0 &&
             (occ & (single_bit[R::long_b] | single_bit[R::long_c] | single_bit[R::long_d])) == 0 &&
             Square_Attacked_By<Opponent(S)>(bitboard, R::long_c) == 0 &&
@@ -99,6 +100,7 @@ template <Side S> void Generate_Quiet(Move_List &list, const Board_Position &bit
             Square_Attacked_By<Opponent(S)>(bitboard, R::king_home) == 0) {
             Add_Move(list, 0, move_castling_queen, k, R::long_c, KING);
         }
+        // 3. Castling on the king side.
         if (castle_short != 0 && (occ & (single_bit[R::short_f] | single_bit[R::short_g])) == 0 &&
             Square_Attacked_By<Opponent(S)>(bitboard, R::king_home) == 0 &&
             Square_Attacked_By<Opponent(S)>(bitboard, R::short_f) == 0 &&
@@ -230,7 +232,7 @@ template void Generate_Quiet<WHITE>(Move_List &, const Board_Position &);
 template void Generate_Quiet<BLACK>(Move_List &, const Board_Position &);
 
 void Generate_All_Moves(Move_List &list, const Board_Position &bitboard) {
-    if (bitboard.colour_move == 1) {
+    if (bitboard.colour_move == WHITE) {
         Generate_Captures<WHITE>(list, bitboard);
         Generate_Quiet<WHITE>(list, bitboard);
     } else {

@@ -1,4 +1,5 @@
-// The search's millisecond clock on Linux and other POSIX systems.
+// The search's millisecond clock on Linux and other POSIX systems, and in WebAssembly, where
+// Emscripten's steady clock is the host's monotonic performance.now().
 #include <chrono>
 
 #include "search/search_state.h"

@@ -15,10 +15,10 @@ constexpr int STATIC_PRUNING_DEPTH = 5;
 constexpr int32_t margin[STATIC_PRUNING_DEPTH] = {0, 130, 300, 300, 300};
 
 // The null move is tried from a horizon of NULL_MOVE_MIN_HORIZON on, with at least
-// NULL_MOVE_MIN_REMAINING plies left. Its search ends NULL_MOVE_REDUCTION plies nearer: with the
-// passed ply, five plies shallower. A fail beyond the bound is verified, with
-// NULL_VERIFY_MIN_REMAINING plies left or more, by a search of the node NULL_VERIFY_REDUCTION
-// plies shallower.
+// NULL_MOVE_MIN_REMAINING plies left. Its search ends NULL_MOVE_REDUCTION plies nearer, so that
+// with the passed ply it costs far less than the node's own search. A fail beyond the bound is
+// verified, with NULL_VERIFY_MIN_REMAINING plies left or more, by a search of the node
+// NULL_VERIFY_REDUCTION plies shallower.
 constexpr int NULL_MOVE_MIN_HORIZON = 5, NULL_MOVE_MIN_REMAINING = 2, NULL_MOVE_REDUCTION = 4;
 constexpr int NULL_VERIFY_MIN_REMAINING = 6, NULL_VERIFY_REDUCTION = 5;
 
@@ -30,8 +30,9 @@ constexpr int LATE_MOVE_OFFSET = 2, LATE_MOVE_MIN_REMAINING = 3;
 template <Side S>
 inline int32_t Child(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, uint8_t ply,
                      uint8_t last_move_type, Node_Flags flags) {
-    // Most children stand on their horizon: their steps 2 and 3 are taken here, which sends
-    // them straight to the capture search without the full node's frame.
+    // Most children stand on their horizon, where a full node would at once hand them to the
+    // capture search (inside the ply tables, with the search not stopped). Testing that here
+    // sends them there without the full node's frame.
     if (ply >= horizon && ply < MAX_PLY && !stop_search)
         return Quiescence_Entry<Opponent(S)>(p, alpha, beta, ply, flags.pv);
     return Search<Opponent(S)>(p, alpha, beta, horizon, ply, last_move_type, flags);
@@ -61,7 +62,7 @@ int32_t Null_Move(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizo
     Store_Move_State(p, (state & ~passage_bytes) ^ Move_State{1} << STATE_COLOUR_SHIFT);
     // The child's repetition test must see the position after the null move.
     search_keys[ply + 1] = p.hash_key;
-    // 3. A search five plies shallower with a null window on the far bound.
+    // 3. The reduced search, after the passed ply, with a null window on the far bound.
     constexpr Node_Flags null_child = Non_Pv_Node(false, true);
     const uint8_t null_horizon = static_cast<uint8_t>(horizon - NULL_MOVE_REDUCTION);
     const int32_t v =
@@ -209,15 +210,15 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
         legal_found = true;
         if (pv_node)
             current_line[ply] = m;
-        // 8.3-8.4 The check extension, then the child's key. A child on its horizon goes straight
-        // to the capture search, which neither keys its positions nor looks for repetitions, so
-        // only a child inside it needs the key; it also reads its bucket soon, so the load starts
-        // now.
+        // 8.3 The check extension: a move that gives check is searched a ply deeper.
         const uint8_t gives_check =
             Check_Possible(check_filter, m) && King_Attacked<Opponent(S)>(p) != 0;
         const uint8_t h = static_cast<uint8_t>(horizon + gives_check);
         const uint8_t type = static_cast<uint8_t>(Move_Type_Of(m));
         const uint8_t child_ply = static_cast<uint8_t>(ply + 1);
+        // 8.4 The child's key. A child on its horizon goes straight to the capture search, which
+        // neither keys its positions nor looks for repetitions, so only a child inside it needs
+        // the key; it also reads its bucket soon, so the load starts now.
         if (child_ply < h) {
             Hash_Key_After_Move<S>(list, index, p, undo.record);
             search_keys[child_ply] = p.hash_key;
@@ -244,7 +245,9 @@ int32_t Search(Board_Position &p, int32_t alpha, int32_t beta, uint8_t horizon, 
                 v = Child<S>(p, null_alpha, null_beta, h - 1, child_ply, type,
                              Non_Pv_Node(false, flags.in_null));
             } else {
-                v = S == WHITE ? alpha + 1 : beta - 1;
+                // Not reduced: a score just past the own bound (the null window's far end) sends
+                // the move to the null-window search below.
+                v = S == WHITE ? null_beta : null_alpha;
             }
             if (!stop_search && Better<S>(v, own_bound))
                 v = Child<S>(p, null_alpha, null_beta, h, child_ply, type, other_child);

@@ -1,14 +1,18 @@
 #include "search/principal_variation.h"
 
+// A position can come back at the earliest REPETITION_MIN_PLIES plies later (two moves of each
+// side), and only with the same side to move: every SAME_SIDE_STEP plies.
+constexpr int REPETITION_MIN_PLIES = 4, SAME_SIDE_STEP = 2;
+
 bool Is_Repetition(uint8_t ply) {
     const uint64_t key = search_keys[ply];
     // Deep nodes look back along the search path only, shallow ones into the game only.
-    if (ply > 3) {
-        for (int i = ply - 4; i >= 0; i -= 2)
+    if (ply >= REPETITION_MIN_PLIES) {
+        for (int i = ply - REPETITION_MIN_PLIES; i >= 0; i -= SAME_SIDE_STEP)
             if (search_keys[i] == key)
                 return true;
     } else {
-        for (int k = game_move_count + ply - 4; k >= 0; k -= 2)
+        for (int k = game_move_count + ply - REPETITION_MIN_PLIES; k >= 0; k -= SAME_SIDE_STEP)
             if (game_keys[k] == key)
                 return true;
     }

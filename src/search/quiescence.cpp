@@ -1,12 +1,10 @@
-#include <cstdlib>
 #include <cstring>
 
 #include "eval/evaluate.h"
-#include "hash/transposition.h"
 #include "io/input.h"
-#include "io/output.h"
 #include "make/make_move.h"
 #include "movegen/movegen.h"
+#include "search/anytime_commands.h"
 #include "search/move_ordering.h"
 #include "search/principal_variation.h"
 #include "search/search_internal.h"
@@ -33,14 +31,12 @@ static void Poll() {
             // Nobody is left to read the answer: finish now.
             stop_search = 1;
         } else if (status == LINE_READ && std::strcmp(poll_buffer, "quit") == 0) {
-            Hash_Release();
-            std::exit(1);
+            Quit_Engine();
         } else if (status == LINE_READ && std::strcmp(poll_buffer, "stop") == 0) {
             stop_search = 1;
         } else if (status == LINE_READ && std::strcmp(poll_buffer, "isready") == 0) {
             // The protocol lets a GUI ask at any time; the search goes on.
-            Out("readyok \n");
-            Out("\n");
+            Answer_Isready();
         }
     }
     clock_now = Process_Clock();
@@ -56,9 +52,9 @@ namespace {
 
 // Delta pruning: when the stand-pat score lies this far on the wrong side of the bound, taking a
 // pawn (a knight or bishop, a rook) cannot bring it back, so those victims are not generated.
-constexpr int32_t pawn_delta = 160;
-constexpr int32_t minor_delta = 500;
-constexpr int32_t rook_delta = 700;
+constexpr int32_t PAWN_DELTA = 160;
+constexpr int32_t MINOR_DELTA = 500;
+constexpr int32_t ROOK_DELTA = 700;
 
 // Capture-search nodes since the last horizon entry.
 uint32_t nodes_since_entry = 0;
@@ -72,19 +68,19 @@ template <Side S> void Delta_Prune(Board_Position &bitboard, int32_t &stand, int
     const uint64_t *victims = F::opp_piece(bitboard);
     uint64_t removed = victims[PAWN];
     if constexpr (S == WHITE) {
-        if (stand < bound - minor_delta)
+        if (stand < bound - MINOR_DELTA)
             removed |= victims[KNIGHT] | victims[BISHOP];
-        if (stand < bound - rook_delta)
+        if (stand < bound - ROOK_DELTA)
             removed |= victims[ROOK];
         F::opp_all(bitboard) &= ~removed;
-        stand += pawn_delta;
+        stand += PAWN_DELTA;
     } else {
-        if (stand > bound + minor_delta)
+        if (stand > bound + MINOR_DELTA)
             removed |= victims[KNIGHT] | victims[BISHOP];
-        if (stand > bound + rook_delta)
+        if (stand > bound + ROOK_DELTA)
             removed |= victims[ROOK];
         F::opp_all(bitboard) &= ~removed;
-        stand -= pawn_delta;
+        stand -= PAWN_DELTA;
     }
 }
 
@@ -107,9 +103,10 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
     }
     if (stop_search)
         return 0;
-    // 1-2. Stand pat.
+    // 1. The static score.
     int32_t stand = Static_Score(bitboard);
     bool raised = false;
+    // 2. Stand pat: it may cut off or raise the own bound.
     if constexpr (S == WHITE) {
         if (stand > alpha) {
             if (stand >= beta)
@@ -125,23 +122,26 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
             raised = true;
         }
     }
-    // 3-5. Captures worth trying: hopeless victims are masked out while the generator runs.
+    // 3. Keep the opponent's occupancy.
     bitboard.saved_opponent_piece = F::opp_all(bitboard);
     Move_List list;
+    // 4. Hopeless victims are masked out of it.
     if constexpr (S == WHITE) {
-        if (stand < alpha - pawn_delta)
+        if (stand < alpha - PAWN_DELTA)
             Delta_Prune<S>(bitboard, stand, alpha);
     } else {
-        if (stand > beta + pawn_delta)
+        if (stand > beta + PAWN_DELTA)
             Delta_Prune<S>(bitboard, stand, beta);
     }
+    // 5. The captures worth trying, while the mask holds; then the occupancy comes back.
     Generate_Captures<S>(list, bitboard);
     F::opp_all(bitboard) = bitboard.saved_opponent_piece;
 
-    // 6-7. Search the captures.
+    // 6. Standing pat is the score to beat.
     int32_t best = stand;
     PV_Line copy;
     Search_Undo undo;
+    // 7. Search the captures.
     for (int i = 0; i < list.capture_count; ++i) {
         // The sort goes a step at a time, as most nodes end after their first capture or two.
         Sort_Step(list, i);
@@ -191,7 +191,7 @@ int32_t Quiescence(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_
 template <Side S>
 int32_t Quiescence_Entry(Board_Position &bitboard, int32_t alpha, int32_t beta, uint8_t ply,
                          bool pv_node) {
-    // 1-2. A look outside every so many horizon entries.
+    // 1. A look outside every so many horizon entries.
     if (poll_counter > POLL_INTERVAL) {
         Poll();
     } else if (search_deadline_clock >= 0 && (poll_counter & DEADLINE_CHECK_MASK) == 0 &&
@@ -200,6 +200,7 @@ int32_t Quiescence_Entry(Board_Position &bitboard, int32_t alpha, int32_t beta, 
         // would otherwise overrun a short move time between two polls.
         stop_search = 1;
     }
+    // 2. Count the entry.
     ++poll_counter;
     nodes_since_entry = 0;
     // 3. The capture search from this node.

@@ -29,10 +29,10 @@ static void Write_Pv_Moves(const PV_Line &line) {
 }
 
 void Print_Currmove(const Move_List &list, uint8_t move_number, uint8_t move_index, uint8_t depth) {
-    // The squares only: no promotion letter here.
-    char text[6];
+    // The squares only (the text's first four characters): no promotion letter here.
+    char text[MOVE_TEXT_SIZE];
     Move_Text(list.moves[move_index], text);
-    text[4] = '\0';
+    text[SQUARES_TEXT_LENGTH] = '\0';
     Out("info currmove ");
     Out(text);
     Out(" currmovenumber ");
@@ -44,7 +44,8 @@ void Print_Currmove(const Move_List &list, uint8_t move_number, uint8_t move_ind
 }
 
 void Print_Pv_Line(uint8_t white_at_root, const PV_Line &line, int32_t score, uint8_t depth) {
-    // Remembered across calls and searches: the last line written in full.
+    // Remembered across calls and searches: the last line written in full. The first score
+    // stands below any score a search can give, so the first line is written in full.
     static int32_t last_score = -999999999;
     static uint8_t last_depth = 0;
     // 1. A repeated score gives an empty line, and nothing more at the same depth.
@@ -53,9 +54,10 @@ void Print_Pv_Line(uint8_t white_at_root, const PV_Line &line, int32_t score, ui
         if (depth == last_depth)
             return;
     }
-    // 2-3. Remember this line, then write its depth, score and nodes.
+    // 2. Remember this line.
     last_score = score;
     last_depth = depth;
+    // 3. Its depth, score and nodes.
     Out("info ");
     Out(" depth ");
     Out_Number(depth);
@@ -64,7 +66,7 @@ void Print_Pv_Line(uint8_t white_at_root, const PV_Line &line, int32_t score, ui
     Write_Score(white_at_root, score, line.pv_length);
     Out(" nodes ");
     Out_Unsigned(node_count + root_node_count);
-    // 4-5. The moves, unless the line's score disagrees with the root's.
+    // 4. A line whose score disagrees with the root's is reported as an error.
     if (std::llabs(static_cast<long long>(line.score_move)) !=
         std::llabs(static_cast<long long>(score))) {
         Out("\n");
@@ -82,6 +84,7 @@ void Print_Pv_Line(uint8_t white_at_root, const PV_Line &line, int32_t score, ui
         Out("\n");
         Out("\n");
     } else {
+        // 5. Otherwise its moves.
         Write_Pv_Moves(line);
         Out("\n");
     }
@@ -92,9 +95,10 @@ void Print_Pv_Line(uint8_t white_at_root, const PV_Line &line, int32_t score, ui
 void Print_Iteration_Line(uint8_t white_at_root, uint8_t depth, int32_t score, uint64_t nodes,
                           double elapsed) {
     // The speed as a signed 32-bit number, truncated.
+    constexpr double SPEED_MAX = INT32_MAX;
     double speed = nodes / elapsed;
-    if (speed > 2147483647.0)
-        speed = 2147483647.0;
+    if (speed > SPEED_MAX)
+        speed = SPEED_MAX;
     Out("info ");
     Out(" nps ");
     Out_Number(static_cast<int32_t>(speed));

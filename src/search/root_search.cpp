@@ -17,8 +17,9 @@ template <Side S> int32_t Root_Search(Board_Position &p, Move_List &root_list, u
     // 2. Killers live for one iteration.
     for (int i = 0; i < PLY_TABLE_SIZE; ++i)
         killer_1[i] = killer_2[i] = 0;
-    // 3-4. Last iteration's values order the captures; the table's move goes first.
+    // 3. Last iteration's values order the captures.
     Sort_Move_List(root_list);
+    // 4. The table's move goes first.
     Hash_Move_First(root_list, p.hash_key);
     // 5. A copy to check that every make was undone exactly.
     Board_Position test_copy;
@@ -45,11 +46,13 @@ template <Side S> int32_t Root_Search(Board_Position &p, Move_List &root_list, u
             root_list.sort_values[i] = Mate_Score<Opponent(S)>(0);
             continue;
         }
-        // 6.2-6.4 Count the move, tell the GUI about it, and key the child.
+        // 6.2 Count the move.
         ++root_node_count;
         legal_found = true;
+        // 6.3 Tell the GUI about it.
         Print_Currmove(root_list, move_number, index, depth);
         current_line[0] = m;
+        // 6.4 Key the child.
         Hash_Key_After_Move<S>(root_list, index, p, undo.record);
         search_keys[1] = p.hash_key;
         // 6.5 A move that gives check is searched a ply deeper.

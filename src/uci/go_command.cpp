@@ -3,32 +3,20 @@
 #include "hash/transposition.h"
 #include "io/input.h"
 #include "search/search.h"
+#include "uci/command_text.h"
 #include "uci/uci.h"
 
 static char token_buffer[LINE_BUFFER_SIZE];
 
-// Next blank-separated token of the buffer, or nullptr at its end.
-static char *Next_Token(char *&cursor) {
-    while (*cursor == ' ')
-        ++cursor;
-    if (*cursor == '\0')
-        return nullptr;
-    char *token = cursor;
-    while (*cursor != '\0' && *cursor != ' ')
-        ++cursor;
-    if (*cursor == ' ')
-        *cursor++ = '\0';
-    return token;
-}
-
 void Uci_Go(Board_Position &bitboard, const char *line) {
-    // 1. Defaults.
-    Search_Limits limits = {255, 255, 0, -1.0, -1.0, 0.0, 0.0, -1.0};
+    // 1. Every limit starts as not given.
+    Search_Limits limits;
 
-    // 2-3. The keywords; a keyword without its value keeps the default.
+    // 2. A copy of the line to cut into tokens; the first is the word go.
     std::strncpy(token_buffer, line, sizeof token_buffer - 1);
     char *cursor = token_buffer;
     Next_Token(cursor);
+    // 3. The keywords; a keyword without its value keeps the default.
     while (char *token = Next_Token(cursor)) {
         double *seconds = nullptr;
         if (std::strcmp(token, "infinite") == 0) {
@@ -62,9 +50,7 @@ void Uci_Go(Board_Position &bitboard, const char *line) {
     }
 
     // 4. Age the table.
-    if (search_age > 250)
-        search_age = 0;
-    ++search_age;
+    Hash_Age_For_New_Search();
 
     // 5. Search and answer.
     Iterative_Deepening(bitboard, limits);

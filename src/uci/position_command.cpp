@@ -1,8 +1,16 @@
 #include <cstring>
 
 #include "board/hash_keys.h"
+#include "board/move_text.h"
 #include "search/search_state.h"
+#include "uci/command_text.h"
 #include "uci/uci.h"
+
+static const char moves_word[] = "moves ";
+// The side field: its letter and exactly one blank.
+constexpr int SIDE_FIELD_LENGTH = 2;
+// Columns a FEN row may count before the reader stops counting.
+constexpr int FEN_COLUMN_CAP = 64;
 
 static const char default_fen[] = "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
 
@@ -44,22 +52,28 @@ static void Keep_Consistent_Rights(Board_Position &bitboard) {
         bitboard.castling_q = 0;
 }
 
+// The rank (counted from 0) of an en-passant target with White, or Black, to move: the square
+// the opponent's pawn passed over in its double step.
+constexpr int WHITE_PASSAGE_RANK = 5, BLACK_PASSAGE_RANK = 2;
+
 static void Read_Taking_Passage(Board_Position &bitboard, const char *field) {
     bitboard.taking_passage_yes = 0;
     bitboard.taking_passage_x = 0;
     bitboard.taking_passage_y = 0;
-    if (field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8')
+    const int target = field[0] != '\0' ? Read_Square(field[0], field[1]) : NO_SQUARE;
+    if (target == NO_SQUARE)
         return;
-    const int x = field[0] - 'a';
-    const int y = field[1] - '1';
-    const int target = y * 8 + x;
+    const int x = File_Of(target);
+    const int y = Rank_Of(target);
     // The target must be empty, on the rank the side to move captures onto, with the pawn
     // that just made its double step directly beyond it.
     bool sound;
-    if (bitboard.colour_move == 1) {
-        sound = y == 5 && bitboard.black_name_from_coord[target - 8] == PAWN;
+    if (bitboard.colour_move == WHITE) {
+        sound =
+            y == WHITE_PASSAGE_RANK && bitboard.black_name_from_coord[target - BOARD_FILES] == PAWN;
     } else {
-        sound = y == 2 && bitboard.white_name_from_coord[target + 8] == PAWN;
+        sound =
+            y == BLACK_PASSAGE_RANK && bitboard.white_name_from_coord[target + BOARD_FILES] == PAWN;
     }
     if (!sound || (bitboard.all_piece & (1ULL << target)) != 0)
         return;
@@ -90,7 +104,7 @@ void Read_Fen(Board_Position &bitboard, const char *text) {
         const char c = text[i];
         if (Is_Piece_Letter(c)) {
             if (x < 8 && y < 8)
-                Place_Piece(bitboard, c, (7 - y) * 8 + x);
+                Place_Piece(bitboard, c, Square_At(x, 7 - y));
             ++x;
         } else if (c >= '1' && c <= '8') {
             x += c - '0';
@@ -100,9 +114,10 @@ void Read_Fen(Board_Position &bitboard, const char *text) {
         } else {
             ++x;
         }
-        // Keeps the column from growing without bound on a long malformed row.
-        if (x > 64)
-            x = 64;
+        // Nothing is placed past the eighth column; the cap keeps the column from growing without
+        // bound on a long malformed row.
+        if (x > FEN_COLUMN_CAP)
+            x = FEN_COLUMN_CAP;
     }
     // 4. Occupancy of both sides.
     bitboard.all_piece = bitboard.all_white_piece | bitboard.all_black_piece;
@@ -111,10 +126,10 @@ void Read_Fen(Board_Position &bitboard, const char *text) {
     while (text[i] == ' ')
         ++i;
     if (text[i] == 'w')
-        bitboard.colour_move = 1;
+        bitboard.colour_move = WHITE;
     if (text[i] == 'b')
-        bitboard.colour_move = 0;
-    for (int step = 0; step < 2 && text[i] != '\0'; ++step)
+        bitboard.colour_move = BLACK;
+    for (int step = 0; step < SIDE_FIELD_LENGTH && text[i] != '\0'; ++step)
         ++i;
 
     // 6. Castling rights up to the next blank.
@@ -137,14 +152,20 @@ void Read_Fen(Board_Position &bitboard, const char *text) {
     Read_Taking_Passage(bitboard, text + i);
 }
 
+// Entries from the first given on hold their own index, as no position has written them yet;
+// the repetition test is not expected to take an index for a key.
+static void Mark_Keys_Unwritten(int first) {
+    for (int i = first; i < GAME_KEYS_SIZE; ++i)
+        game_keys[i] = static_cast<uint64_t>(i);
+}
+
 // Records the current key as entry game_move_count + 1. A game longer than the history
 // keeps its most recent half, shifted by an even count so that the sides stay in step.
 static void Record_Game_Key(const Board_Position &bitboard) {
     if (game_move_count + 1 >= GAME_KEYS_SIZE) {
         constexpr int shift = GAME_KEYS_SIZE / 2;
         std::memmove(game_keys, game_keys + shift, (GAME_KEYS_SIZE - shift) * sizeof game_keys[0]);
-        for (int i = GAME_KEYS_SIZE - shift; i < GAME_KEYS_SIZE; ++i)
-            game_keys[i] = static_cast<uint64_t>(i);
+        Mark_Keys_Unwritten(GAME_KEYS_SIZE - shift);
         game_move_count = static_cast<uint16_t>(game_move_count - shift);
     }
     ++game_move_count;
@@ -154,14 +175,14 @@ static void Record_Game_Key(const Board_Position &bitboard) {
 void Uci_Position(Board_Position &bitboard, const char *line) {
     // 1. Find the FEN and the move list anywhere in the line.
     const char *fen = std::strstr(line, "fen ");
-    const char *moves = std::strstr(line, "moves ");
+    const char *moves = std::strstr(line, moves_word);
 
     // 2. The position itself.
     Read_Fen(bitboard, fen != nullptr ? fen : default_fen);
 
-    // 3-4. A fresh key history starting with this position.
-    for (int i = 0; i < GAME_KEYS_SIZE; ++i)
-        game_keys[i] = static_cast<uint64_t>(i);
+    // 3. A fresh key history.
+    Mark_Keys_Unwritten(0);
+    // 4. It starts with this position.
     Hash_Key_From_Scratch(bitboard);
     game_keys[0] = bitboard.hash_key;
     game_move_count = 0;
@@ -169,12 +190,13 @@ void Uci_Position(Board_Position &bitboard, const char *line) {
     // 5. Play the listed moves, recording the key after each.
     if (moves == nullptr)
         return;
-    const char *p = moves + 6;
+    const char *p = moves + sizeof moves_word - 1;
     while (*p != '\0') {
-        char text[7];
+        // A blank, then the move's text with its end mark.
+        char text[1 + MOVE_TEXT_SIZE];
         int length = 0;
         text[length++] = ' ';
-        for (int k = 0; k < 4 && *p != '\0'; ++k)
+        for (int k = 0; k < SQUARES_TEXT_LENGTH && *p != '\0'; ++k)
             text[length++] = *p++;
         if (*p != '\0' && *p != ' ')
             text[length++] = *p++;

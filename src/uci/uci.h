@@ -14,6 +14,3 @@ void Read_Fen(Board_Position &bitboard, const char *text);
 void Play_Move_Text(Board_Position &bitboard, const char *text);
 
 void Uci_Go(Board_Position &bitboard, const char *line);
-
-// Decimal reading as the C library's atoi does it, saturating instead of overflowing.
-int32_t Read_Decimal(const char *text);

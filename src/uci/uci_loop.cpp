@@ -1,11 +1,12 @@
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "board/hash_keys.h"
 #include "hash/transposition.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "search/anytime_commands.h"
+#include "uci/command_text.h"
 #include "uci/uci.h"
 
 static bool Line_Equals(const char *line, const char *word) {
@@ -14,23 +15,6 @@ static bool Line_Equals(const char *line, const char *word) {
 
 static bool Line_Starts_With(const char *line, const char *word) {
     return std::strncmp(line, word, std::strlen(word)) == 0;
-}
-
-int32_t Read_Decimal(const char *text) {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-        negative = *text++ == '-';
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > INT32_MAX) {
-            // Out of range: clamp as the C library reports it.
-            return negative ? INT32_MIN : INT32_MAX;
-        }
-    }
-    return static_cast<int32_t>(negative ? -value : value);
 }
 
 static void Uci_Identify() {
@@ -48,10 +32,11 @@ static void Uci_Identify() {
 }
 
 static void Uci_Set_Option(const char *line) {
-    const char *found = std::strstr(line, "Hash value ");
+    static const char hash_value[] = "Hash value ";
+    const char *found = std::strstr(line, hash_value);
     if (found == nullptr)
         return;
-    const uint16_t megabytes = static_cast<uint16_t>(Read_Decimal(found + 11));
+    const uint16_t megabytes = static_cast<uint16_t>(Read_Decimal(found + sizeof hash_value - 1));
     if (megabytes == 0)
         return;
     Hash_Resize(megabytes);
@@ -64,15 +49,13 @@ void Uci_Dispatch(Board_Position &bitboard, const char *line) {
     } else if (Line_Starts_With(line, "setoption ")) {
         Uci_Set_Option(line);
     } else if (Line_Equals(line, "isready")) {
-        Out("readyok \n");
-        Out("\n");
+        Answer_Isready();
     } else if (Line_Starts_With(line, "position ")) {
         Uci_Position(bitboard, line);
     } else if (Line_Starts_With(line, "go")) {
         Uci_Go(bitboard, line);
     } else if (Line_Equals(line, "quit")) {
-        Hash_Release();
-        std::exit(1);
+        Quit_Engine();
     } else if (Line_Equals(line, "ucinewgame")) {
         search_age = 0;
         Hash_Clear();

@@ -56,7 +56,7 @@ Worked_Line Work_Out(const std::string &fen, const std::string &root_move) {
     using namespace board_test;
     Worked_Line w;
     Board_Position p = From_Fen(fen);
-    const int sign = p.colour_move == 1 ? 1 : -1;
+    const int sign = p.colour_move == WHITE ? 1 : -1;
     const Move_List root = Generate(p);
     const int index = Find(root, root_move);
     if (index < 0) {

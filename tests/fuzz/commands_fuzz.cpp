@@ -11,6 +11,7 @@
 
 #include "fuzz_support.h"
 #include "search/search_state.h"
+#include "uci/command_text.h"
 
 namespace {
 

@@ -80,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::Take_Output();
 
     // The move time only bounds a search that explodes in some crowded position.
-    Search_Limits limits = {depth, 255, 0, -1.0, -1.0, 0.0, 0.0, 0.5};
+    Search_Limits limits;
+    limits.depth = depth;
+    limits.movetime = 0.5;
     Iterative_Deepening(record, limits);
     const std::string output = fuzz::Take_Output();
 
