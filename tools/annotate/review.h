@@ -36,10 +36,10 @@ struct Side_Review {
     double accuracy;            // lichess's game accuracy, 0..100
     int average_centipawn_loss; // rounded as lichess does
     int inaccuracies, mistakes, blunders;
+    int moves; // the side's moves judged; with none, accuracy 100 and loss 0 mean nothing
 };
 // scores[k] is the score of the position after k plies (k = 0 .. number of moves); the first
-// move is played by `first_mover`. out is indexed by Side (BLACK = 0, WHITE = 1). A side without
-// a move gets accuracy 100 and loss 0.
+// move is played by `first_mover`. out is indexed by Side (BLACK = 0, WHITE = 1).
 void Review_Game(const std::vector<Review_Score> &scores, Side first_mover, Side_Review out[2]);
 // The accuracy tag's text: one decimal, rounded half up ("87.3", "100.0").
 std::string Accuracy_Text(double accuracy);
