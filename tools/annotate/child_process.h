@@ -11,8 +11,8 @@ struct Child_Platform;
 
 struct Child_Process {
     Child_Platform *platform = nullptr;
-    std::string output;         // bytes read from the child, not yet taken as lines
-    bool output_ended = false;  // the child closed its output (it ended, or it is ending)
+    std::string output;        // bytes read from the child, not yet taken as lines
+    bool output_ended = false; // the child closed its output (it ended, or it is ending)
 };
 
 // The most children Wait_For_Output watches at once on this system.

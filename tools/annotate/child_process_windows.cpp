@@ -10,7 +10,7 @@ struct Child_Platform {
     HANDLE to_child = nullptr;
     HANDLE from_child = nullptr;
     OVERLAPPED overlapped = {};
-    bool reading = false;  // a read is pending on from_child
+    bool reading = false; // a read is pending on from_child
     char buffer[65536];
 };
 
@@ -22,8 +22,8 @@ namespace {
 std::wstring Wide(const std::string &text) {
     if (text.empty())
         return std::wstring();
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
     return wide;
@@ -34,8 +34,8 @@ std::string Error_Text(DWORD error) {
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<char *>(&text), 0, nullptr);
-    std::string message = length > 0 ? std::string(text, length) : "Windows error " +
-                                                                       std::to_string(error);
+    std::string message =
+        length > 0 ? std::string(text, length) : "Windows error " + std::to_string(error);
     if (text != nullptr)
         LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
@@ -138,7 +138,8 @@ bool Start_Child(Child_Process &child, const std::vector<std::string> &command, 
     }
     SetHandleInformation(to_child, HANDLE_FLAG_INHERIT, 0);
     HANDLE from_child = CreateNamedPipeW(
-        pipe_name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        pipe_name.c_str(),
+        PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 65536, 65536, 0, nullptr);
     HANDLE child_output = from_child == INVALID_HANDLE_VALUE
                               ? INVALID_HANDLE_VALUE
@@ -219,8 +220,8 @@ bool Wait_For_Output(const std::vector<Child_Process *> &children) {
     }
     if (events.empty() || events.size() > MAXIMUM_WAIT_OBJECTS)
         return false;
-    const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(),
-                                               FALSE, INFINITE);
+    const DWORD woken =
+        WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE, INFINITE);
     if (woken >= WAIT_OBJECT_0 + events.size())
         return false;
     for (Child_Process *child : watched)

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <sstream>
 
@@ -106,7 +107,7 @@ bool Read_Engine_Line(const std::string &line, Engine_Answer &answer) {
     if (!read.scored)
         return false;
     if (i < words.size())
-        read.pv.assign(words.begin() + static_cast<long>(i) + 1, words.end());
+        read.pv.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
     read.best_move = answer.best_move;
     answer = read;
     return false;
@@ -126,8 +127,8 @@ bool Start_Engines(Engine_Pool &pool, const Engine_Settings &settings, int count
             return false;
         }
     }
-    const std::string hash = "setoption name Hash value " +
-                             std::to_string(settings.hash_megabytes) + "\nisready\n";
+    const std::string hash =
+        "setoption name Hash value " + std::to_string(settings.hash_megabytes) + "\nisready\n";
     const bool ready = Send_To_All(pool, "uci\n", "at its start", why) &&
                        Wait_For_Reply(pool, "uciok", "before its uciok", why) &&
                        Send_To_All(pool, hash, "at its start", why) &&
@@ -144,8 +145,8 @@ int Idle_Engine(const Engine_Pool &pool) {
     return -1;
 }
 
-bool Start_Search(Engine_Pool &pool, int engine, long task, const std::string &position_command,
-                  std::string &why) {
+bool Start_Search(Engine_Pool &pool, int engine, long long task,
+                  const std::string &position_command, std::string &why) {
     pool.task_of[engine] = task;
     pool.answer_of[engine] = Engine_Answer();
     const std::string commands = "ucinewgame\n" + position_command + "\ngo depth " +
@@ -156,7 +157,7 @@ bool Start_Search(Engine_Pool &pool, int engine, long task, const std::string &p
     return false;
 }
 
-bool Next_Answer(Engine_Pool &pool, long &task, Engine_Answer &answer, std::string &why) {
+bool Next_Answer(Engine_Pool &pool, long long &task, Engine_Answer &answer, std::string &why) {
     std::vector<Child_Process *> busy;
     for (;;) {
         busy.clear();

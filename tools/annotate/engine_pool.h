@@ -10,12 +10,12 @@
 
 // What the engine said about one position: its last info line with a score, and its best move.
 struct Engine_Answer {
-    bool scored = false;          // an info line with a score came
-    bool mate = false;            // the score is a mate distance
-    int value = 0;                // centipawns, or moves to mate (< 0: the side to move is mated),
-                                  // from the side to move's point of view
-    std::vector<std::string> pv;  // that line's principal variation, coordinate moves
-    std::string best_move;        // the bestmove line's move
+    bool scored = false;         // an info line with a score came
+    bool mate = false;           // the score is a mate distance
+    int value = 0;               // centipawns, or moves to mate (< 0: the side to move is mated),
+                                 // from the side to move's point of view
+    std::vector<std::string> pv; // that line's principal variation, coordinate moves
+    std::string best_move;       // the bestmove line's move
 };
 
 struct Engine_Settings {
@@ -27,23 +27,22 @@ struct Engine_Settings {
 struct Engine_Pool {
     Engine_Settings settings;
     std::vector<Child_Process> engines;
-    std::vector<long> task_of;             // per engine: the task it searches, or -1 when idle
-    std::vector<Engine_Answer> answer_of;  // per engine: the answer being read
+    std::vector<long long> task_of;       // per engine: the task it searches, or -1 when idle
+    std::vector<Engine_Answer> answer_of; // per engine: the answer being read
 };
 
 // Starts count engines and waits for each to finish its UCI handshake (uci, the Hash option,
 // isready). On failure every engine started is stopped again and why says what went wrong.
-bool Start_Engines(Engine_Pool &pool, const Engine_Settings &settings, int count,
-                   std::string &why);
+bool Start_Engines(Engine_Pool &pool, const Engine_Settings &settings, int count, std::string &why);
 // An engine with nothing to do, or -1.
 int Idle_Engine(const Engine_Pool &pool);
 // Hands a search to an idle engine: position_command is the whole "position ..." line without
 // its line end. task is the caller's number for it, given back with the answer.
-bool Start_Search(Engine_Pool &pool, int engine, long task, const std::string &position_command,
-                  std::string &why);
+bool Start_Search(Engine_Pool &pool, int engine, long long task,
+                  const std::string &position_command, std::string &why);
 // Waits until some engine finishes its search and returns its task and answer. False when an
 // engine stopped or no search runs; why says which and how.
-bool Next_Answer(Engine_Pool &pool, long &task, Engine_Answer &answer, std::string &why);
+bool Next_Answer(Engine_Pool &pool, long long &task, Engine_Answer &answer, std::string &why);
 // Reads one engine output line into the answer being built; true on the bestmove line.
 bool Read_Engine_Line(const std::string &line, Engine_Answer &answer);
 // Ends every engine (their input closed, as a GUI that quits).

@@ -14,8 +14,8 @@ namespace {
 std::wstring Wide(const std::string &text) {
     if (text.empty())
         return std::wstring();
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
     return wide;
@@ -27,8 +27,8 @@ std::string Narrow(const std::wstring &text) {
     const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                                            nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &narrow[0],
-                        length, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &narrow[0], length,
+                        nullptr, nullptr);
     return narrow;
 }
 
@@ -37,8 +37,8 @@ std::string Error_Text(DWORD error) {
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<char *>(&text), 0, nullptr);
-    std::string message = length > 0 ? std::string(text, length) : "Windows error " +
-                                                                       std::to_string(error);
+    std::string message =
+        length > 0 ? std::string(text, length) : "Windows error " + std::to_string(error);
     if (text != nullptr)
         LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
@@ -48,8 +48,9 @@ std::string Error_Text(DWORD error) {
 }
 
 HANDLE Open_For_Identity(const std::string &path) {
-    return CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return CreateFileW(Wide(path).c_str(), 0,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 } // namespace
 
@@ -101,12 +102,11 @@ bool File_Exists(const std::string &path) {
 bool Same_File(const std::string &a, const std::string &b) {
     HANDLE first = Open_For_Identity(a), second = Open_For_Identity(b);
     BY_HANDLE_FILE_INFORMATION one = {}, two = {};
-    const bool same = first != INVALID_HANDLE_VALUE && second != INVALID_HANDLE_VALUE &&
-                      GetFileInformationByHandle(first, &one) &&
-                      GetFileInformationByHandle(second, &two) &&
-                      one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
-                      one.nFileIndexHigh == two.nFileIndexHigh &&
-                      one.nFileIndexLow == two.nFileIndexLow;
+    const bool same =
+        first != INVALID_HANDLE_VALUE && second != INVALID_HANDLE_VALUE &&
+        GetFileInformationByHandle(first, &one) && GetFileInformationByHandle(second, &two) &&
+        one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
+        one.nFileIndexHigh == two.nFileIndexHigh && one.nFileIndexLow == two.nFileIndexLow;
     if (first != INVALID_HANDLE_VALUE)
         CloseHandle(first);
     if (second != INVALID_HANDLE_VALUE)
