@@ -63,6 +63,9 @@ struct Pgn_Reader {
     // message if it is never closed.
     long kept_line_number = 0;
     std::string kept_line;
+    // The last line left that held a token, for the message about a game that stops there.
+    long previous_line_number = 0;
+    std::string previous_line;
     // Text before the first game with a tag or a move, held while the reader looks for one.
     bool real_game_seen = false;
     bool has_held = false;

@@ -53,6 +53,10 @@ int Next_Byte(Pgn_Reader &r) {
 bool Load_Line(Pgn_Reader &r) {
     if (r.line_loaded && r.line_number == r.kept_line_number)
         r.kept_line = r.line;
+    if (r.line_loaded && !r.line_fresh) {
+        r.previous_line.swap(r.line);
+        r.previous_line_number = r.line_number;
+    }
     r.line.clear();
     r.at = 0;
     const bool continued = r.line_cut;
@@ -133,9 +137,10 @@ struct Token {
     std::string text; // a comment's or string's inside, else the token itself
     long line = 0;    // where it starts
     bool line_start = false;
-    bool unterminated = false; // a comment the input never closed
-    bool too_long = false;     // a comment cut at PGN_MAX_COMMENT_BYTES
-    std::string why;           // for TOKEN_BAD
+    bool unterminated = false;  // a comment the input never closed
+    bool too_long = false;      // a comment cut at PGN_MAX_COMMENT_BYTES
+    std::string why;            // for TOKEN_BAD
+    std::string open_line_text; // of a comment never closed, the line it opened on
 };
 
 // Passes blanks, line ends and escape lines; false at the end of input.
@@ -176,6 +181,10 @@ void Read_Comment(Pgn_Reader &r, Token &t) {
         if (r.at >= r.line.size()) {
             if (!Load_Line(r) || (!r.line_continued && Looks_Like_Tag_Line(r.line, r.at))) {
                 t.unterminated = true;
+                while (!t.text.empty() && t.text.back() == '\n')
+                    t.text.pop_back();
+                if (t.line == r.kept_line_number)
+                    t.open_line_text = r.kept_line;
                 if (keep)
                     r.kept_line_number = 0;
                 return;
@@ -396,6 +405,8 @@ struct Game_Reading {
             return r.line;
         if (line == r.kept_line_number)
             return r.kept_line;
+        if (line == r.previous_line_number)
+            return r.previous_line;
         return "";
     }
 
@@ -411,7 +422,9 @@ struct Game_Reading {
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                 c = '?';
     }
-    void Fault(const Token &t, const std::string &why) { Fault(t.line, Line_Text(t.line), why); }
+    void Fault(const Token &t, const std::string &why) {
+        Fault(t.line, t.unterminated ? t.open_line_text : Line_Text(t.line), why);
+    }
 
     Token Next() {
         Token t = Next_Token(r);
@@ -430,8 +443,10 @@ struct Game_Reading {
             unread_cut = true;
             return;
         }
-        if (!g.unread_text.empty())
-            g.unread_text += line != last_unread_line ? '\n' : ' ';
+        if (!g.unread_text.empty() && line != last_unread_line)
+            g.unread_text += '\n';
+        else if (!g.unread_text.empty() && g.unread_text.back() != '(' && text != ")")
+            g.unread_text += ' ';
         g.unread_text += text;
         last_unread_line = line;
     }

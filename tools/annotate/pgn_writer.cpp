@@ -25,54 +25,74 @@ std::string Without_Controls(std::string text) {
     return text;
 }
 
-// Movetext filled word by word into lines of at most LINE_WIDTH characters (a longer word has a
+// The words of a text, split at blanks; a "[%...]" command and a move number with the word after
+// it each stay one unit, which a line break never splits.
+std::vector<std::string> Units_Of(const std::string &text) {
+    std::vector<std::string> units;
+    bool open_command = false, open_number = false;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && Is_Space(text[i]))
+            ++i;
+        const size_t start = i;
+        while (i < text.size() && !Is_Space(text[i]))
+            ++i;
+        if (i == start)
+            break;
+        const std::string word = text.substr(start, i - start);
+        if ((open_command || open_number) && !units.empty())
+            units.back() += " " + word;
+        else
+            units.push_back(word);
+        if (!open_command && word.compare(0, 2, "[%") == 0)
+            open_command = true;
+        if (open_command && word.back() == ']')
+            open_command = false;
+        open_number = !open_command && !open_number &&
+                      word.find_first_not_of("0123456789") != std::string::npos &&
+                      word.find_first_not_of("0123456789.") == std::string::npos &&
+                      (word[0] >= '0' && word[0] <= '9');
+    }
+    return units;
+}
+
+// Movetext filled unit by unit into lines of at most LINE_WIDTH characters (a longer unit has a
 // line of its own).
 struct Movetext {
     std::string out;
     size_t column = 0;
 
-    void Word(const std::string &word) {
-        if (column > 0 && column + 1 + word.size() > LINE_WIDTH) {
+    void Unit(const std::string &unit) {
+        if (unit.empty())
+            return;
+        if (column > 0 && column + 1 + unit.size() > LINE_WIDTH) {
             out += '\n';
             column = 0;
         }
         if (column > 0) {
             out += ' ';
             ++column;
-        } else if (!word.empty() && (word[0] == '%' || (word[0] == '[' && word.size() > 1 &&
-                                                        Is_Name_Char(word[1])))) {
+        } else if (unit[0] == '%' || (unit[0] == '[' && unit.size() > 1 && Is_Name_Char(unit[1]))) {
             // At the start of a line, '%' would make an escape line and "[Name" could read as a
             // tag pair; a blank before them keeps both inside the text.
             out += ' ';
             ++column;
         }
-        out += word;
-        column += word.size();
+        out += unit;
+        column += unit.size();
     }
 
-    // Each blank-separated word of text; with a first and last word glued to the given text.
-    void Words(const std::string &text, const std::string &before = "",
-               const std::string &after = "") {
-        std::vector<std::string> words;
-        size_t i = 0;
-        while (i < text.size()) {
-            while (i < text.size() && Is_Space(text[i]))
-                ++i;
-            const size_t start = i;
-            while (i < text.size() && !Is_Space(text[i]))
-                ++i;
-            if (i > start)
-                words.push_back(text.substr(start, i - start));
-        }
-        if (words.empty()) {
-            if (!before.empty() || !after.empty())
-                Word(before + after);
+    // The units of text with `before` glued to the first and `after` to the last.
+    void Units(const std::string &text, const std::string &before, const std::string &after) {
+        std::vector<std::string> units = Units_Of(text);
+        if (units.empty()) {
+            Unit(before + after);
             return;
         }
-        words.front() = before + words.front();
-        words.back() += after;
-        for (const std::string &w : words)
-            Word(w);
+        units.front() = before + units.front();
+        units.back() += after;
+        for (const std::string &unit : units)
+            Unit(unit);
     }
 
     // A comment in braces; braces in its text (a '}' would close it early) written as
@@ -81,9 +101,10 @@ struct Movetext {
         std::string inside = Without_Controls(text);
         std::replace(inside.begin(), inside.end(), '{', '(');
         std::replace(inside.begin(), inside.end(), '}', ')');
-        Word("{");
-        Words(inside);
-        Word("}");
+        if (Units_Of(inside).empty())
+            Unit("{ }");
+        else
+            Units(inside, "{ ", " }");
     }
 };
 
@@ -136,15 +157,16 @@ std::string Write_Game(const Pgn_Game &game, const std::vector<Pgn_Tag> &extra_t
         const size_t ply = i + (white_first ? 0 : 1);
         const bool white = ply % 2 == 0;
         const int number = first_number + static_cast<int>(ply / 2);
-        if (white || number_due)
-            m.Word(Move_Number(number, white));
-        m.Word(move.san);
+        // The number, the move and its NAGs stay on one line.
+        std::string unit = white || number_due ? Move_Number(number, white) + " " : "";
+        unit += move.san;
         for (int nag : move.nags)
-            m.Word("$" + std::to_string(nag));
+            unit += " $" + std::to_string(nag);
         const Ply_Note *note = i < notes.size() ? &notes[i] : nullptr;
         if (note != nullptr && note->nag != 0 &&
             std::find(move.nags.begin(), move.nags.end(), note->nag) == move.nags.end())
-            m.Word("$" + std::to_string(note->nag));
+            unit += " $" + std::to_string(note->nag);
+        m.Unit(unit);
         number_due = false;
         if (note != nullptr) {
             if (!note->eval.empty())
@@ -158,7 +180,7 @@ std::string Write_Game(const Pgn_Game &game, const std::vector<Pgn_Tag> &extra_t
         for (const std::string &comment : move.comments)
             m.Comment(comment);
         for (const std::string &variation : move.variations)
-            m.Words(Without_Controls(variation), "(", ")");
+            m.Units(Without_Controls(variation), "(", ")");
         number_due = number_due || !move.comments.empty() || !move.variations.empty();
         Move played = 0;
         replayed = replayed && Move_From_Uci(position, move.uci, played);
@@ -174,7 +196,7 @@ std::string Write_Game(const Pgn_Game &game, const std::vector<Pgn_Tag> &extra_t
                 words += line[k] + (k + 1 < line.size() ? " " : "");
             }
             if (!line.empty()) {
-                m.Words(words, "(", ")");
+                m.Units(words, "(", ")");
                 number_due = true;
             }
         }
@@ -189,7 +211,7 @@ std::string Write_Game(const Pgn_Game &game, const std::vector<Pgn_Tag> &extra_t
         if (!game.unread_text.empty())
             m.Comment("The rest as read: " + game.unread_text);
     }
-    m.Word(game.result.empty() ? "*" : game.result);
+    m.Unit(game.result.empty() ? "*" : game.result);
     return text + m.out + "\n\n";
 }
 
