@@ -20,6 +20,10 @@ enum Game_State { GAME_GOES_ON, GAME_CHECKMATE, GAME_STALEMATE };
 // contradictory field (castling without the king and rook at home, an en passant square no
 // double step can have made) are refused, with the reason in why.
 bool Set_Game_Position(Board_Position &p, const std::string &fen, std::string &why);
+// The FEN's fields joined by one blank, with the clocks "0 1" added to a FEN of four fields.
+std::string Normal_Fen(const std::string &fen);
+// The number of the first move from a FEN's position: its sixth field, 1 when it has none.
+int Fen_Move_Number(const std::string &fen);
 // The legal moves of the side to move into moves (room for MOVE_LIST_SIZE); returns the count.
 int Legal_Moves(const Board_Position &p, Move moves[]);
 // The SAN of a legal move: "Nbd7", "exd6", "O-O-O", "e8=Q+", with + for check and # for mate.

@@ -45,18 +45,32 @@ constexpr size_t PGN_MAX_GAME_PLIES = 12000;
 struct Pgn_Reader {
     FILE *input = nullptr;
     long games_read = 0;
-    // Internal: the block read from input and the current line (at most PGN_MAX_LINE_BYTES).
+    // The rest is the reader's own: the block read from input, the current line (at most
+    // PGN_MAX_LINE_BYTES) and where the lexer stands in it.
     std::string block;
     size_t block_at = 0;
     bool input_ended = false;
-    bool pending_cr = false;
+    int pushed_byte = -1;
+    unsigned long long bytes_read = 0;
     std::string line;
-    size_t at = 0;               // next byte of line
-    long line_number = 0;        // of line
-    bool line_continued = false; // line is a later piece of a longer input line
+    size_t at = 0;
+    long line_number = 0;
     bool line_loaded = false;
+    bool line_continued = false; // line is a later piece of a longer input line
+    bool line_cut = false;       // line stops before its input line's end
+    bool line_fresh = false;     // no token read yet from this line
+    // A line that a comment or variation opened on, copied when the reader leaves it, for the
+    // message if it is never closed.
+    long kept_line_number = 0;
+    std::string kept_line;
+    // The last line left that held a token, for the message about a game that stops there.
+    long previous_line_number = 0;
+    std::string previous_line;
+    // Text before the first game with a tag or a move, held while the reader looks for one.
+    bool real_game_seen = false;
+    bool has_held = false;
+    Pgn_Game held;
     bool not_pgn = false;
-    bool seen_text = false; // anything besides blanks has been read
 };
 
 // Reads the next game from the stream; false at the end of input. Memory does not grow with the
