@@ -61,6 +61,7 @@ std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
     std::string why;
     Set_Game_Position(before, game.start_fen, why);
     std::vector<Ply_Note> notes(plies);
+    int marks[2][3] = {}; // per side: inaccuracies, mistakes, blunders, as marked
     for (size_t k = 1; k <= plies; ++k) {
         Ply_Note &note = notes[k - 1];
         note.eval = Eval_Text(scores[k]);
@@ -72,17 +73,22 @@ std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
         const Move_Advice advice = Advise_Move(scores[k - 1], scores[k], mover);
         const Engine_Answer &best = answers[k - 1];
         const std::vector<std::string> best_san = San_Line(before, {best.best_move});
-        if (advice.judgement != JUDGEMENT_NONE && !best_san.empty()) {
+        // As lichess does, a move the engine would have played itself gets no mark: its
+        // better line would be the move itself (a search one ply deeper saw more).
+        const bool played_best = best.best_move == game.moves[k - 1].uci;
+        if (advice.judgement != JUDGEMENT_NONE && !best_san.empty() && !played_best) {
             note.nag = advice.nag;
             note.advice = advice.text + " " + best_san[0] + " was best.";
             note.line_uci = best.pv;
+            ++marks[mover][advice.judgement - JUDGEMENT_INACCURACY];
         }
         Move move;
         Move_From_Uci(before, game.moves[k - 1].uci, move);
         Play(before, move);
     }
 
-    // The tags: each side's accuracy and loss where it moved, and its marks.
+    // The tags: each side's accuracy and loss where it moved, and its marks as the text shows
+    // them.
     Side_Review sides[2];
     Review_Game(scores, plan.white_to_move[0] ? WHITE : BLACK, sides);
     const char *names[2] = {"Black", "White"};
@@ -100,9 +106,9 @@ std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
     }
     for (const Side side : {WHITE, BLACK}) {
         const std::string name = names[side];
-        tags.push_back({name + "Inaccuracies", std::to_string(sides[side].inaccuracies)});
-        tags.push_back({name + "Mistakes", std::to_string(sides[side].mistakes)});
-        tags.push_back({name + "Blunders", std::to_string(sides[side].blunders)});
+        tags.push_back({name + "Inaccuracies", std::to_string(marks[side][0])});
+        tags.push_back({name + "Mistakes", std::to_string(marks[side][1])});
+        tags.push_back({name + "Blunders", std::to_string(marks[side][2])});
     }
     return Write_Annotated_Game(game, tags, notes);
 }
