@@ -107,13 +107,16 @@ bool Find_Plain_Games(Game_Output &output, std::string &why) {
     std::fclose(file);
     // The byte where the last game's first line starts.
     bool blank_only = true, shard = false;
+    char first_byte = '\0';
     long line = 0;
     long long size = 0;
     output.keep_bytes = 0;
     const bool read =
         Scan_Lines(output.path, blank_only, size, [&](long long offset, const std::string &start) {
-            if (++line == 1)
+            if (++line == 1) {
                 shard = Is_Shard_Line(start);
+                first_byte = start.empty() ? '\0' : start[0];
+            }
             if (line == last_first_line)
                 output.keep_bytes = offset;
         });
@@ -126,7 +129,10 @@ bool Find_Plain_Games(Game_Output &output, std::string &why) {
                             "another file";
         return false;
     }
-    if (not_pgn || (output.found_games == 0 && !blank_only)) {
+    // A file with no game may hold the start of the first one, cut short in its first tag.
+    if (output.found_games == 0 && (blank_only || first_byte == '['))
+        return true;
+    if (not_pgn || output.found_games == 0) {
         why = output.path + " exists and holds no games of this program: remove it or name "
                             "another file";
         return false;
