@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <sys/stat.h>
 
 #include "../../tools/annotate/pgn.h"
 #include "annotate_program.h"
@@ -183,6 +184,25 @@ TEST(AnnotateRun, UsageErrorsAndBadInputAreRefusedClearly) {
         EXPECT_EQ(Split_Lines(run.err).size(), 1u) << shown << run.err;
         EXPECT_EQ(run.out, "") << shown;
     }
+}
+
+TEST(AnnotateRun, AnEngineThatStopsMidwayEndsTheRunWithStatus3) {
+    const std::string folder = Scratch_Folder();
+    const std::string engine = folder + "/dying-engine";
+    Write_Text(engine, "#!/bin/sh\n"
+                       "while read -r line; do\n"
+                       "  case \"$line\" in\n"
+                       "    uci) echo 'uciok ';; isready) echo 'readyok ';; go*) exit 4;;\n"
+                       "  esac\n"
+                       "done\n");
+    chmod(engine.c_str(), 0755);
+    const Annotate_Result run = Run_Annotate({"--depth", "2", "--engine", engine, classics});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "zantor-annotate: the engine " + engine +
+                           " stopped during a search (exit status 4)\n");
+    EXPECT_EQ(run.out, "");
+    std::remove(engine.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST(AnnotateRun, HelpAndVersion) {

@@ -1,6 +1,7 @@
 // The shard lines, and merging the shards' files.
 #include "shard_merge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,9 +29,8 @@ bool Read_Line(std::FILE *file, std::string &line) {
 
 // The number at the start of text, followed by what must come after it.
 bool Read_Count(const std::string &text, const std::string &after, long &value) {
-    const size_t digits = text.find_first_not_of("0123456789");
-    if (digits == 0 || digits == std::string::npos || digits > 12 ||
-        text.compare(digits, std::string::npos, after) != 0)
+    const size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+    if (digits == 0 || digits > 12 || text.compare(digits, std::string::npos, after) != 0)
         return false;
     value = std::strtol(text.substr(0, digits).c_str(), nullptr, 10);
     return true;
