@@ -225,8 +225,8 @@ TEST(Chess_Text, Takes_Only_Positions_A_Game_Can_Reach) {
 }
 
 TEST(Chess_Text, Fen_Of_Writes_The_Position_Back) {
-    for (const char *fen : {start, kiwipete, "7K/8/k1P5/7p/8/8/8/8 w - - 0 1",
-                            "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1"})
+    for (const char *fen :
+         {start, kiwipete, "7K/8/k1P5/7p/8/8/8/8 w - - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1"})
         EXPECT_EQ(Fen_Of(At(fen)), fen);
     EXPECT_EQ(Fen_Of(At(en_passant), 0, 3), en_passant);
     Board_Position p = At(start);

@@ -665,9 +665,8 @@ void Game_Reading::Read_Unread(Token t) {
             --depth;
         Add_Unread(t);
         // Text before the first game is not followed further than a game's limit.
-        if (At_Tag_Line(r) ||
-            (!r.real_game_seen && g.tags.empty() && g.moves.empty() &&
-             r.bytes_read - start_bytes > PGN_MAX_GAME_BYTES))
+        if (At_Tag_Line(r) || (!r.real_game_seen && g.tags.empty() && g.moves.empty() &&
+                               r.bytes_read - start_bytes > PGN_MAX_GAME_BYTES))
             return;
         t = Next();
     }
