@@ -516,7 +516,10 @@ void Game_Reading::Read_Tags(Token &t) {
             continue;
         }
         const std::string text = Unescape_Tag_Value(value.text);
-        if (!Keep(name.text.size() + text.size() + ENTRY_BYTES)) {
+        if (text.size() > PGN_MAX_TAG_BYTES) {
+            Fault(line, line_text, "a tag value longer than the reader keeps");
+            Add_Unread(line_text, line);
+        } else if (!Keep(name.text.size() + text.size() + ENTRY_BYTES)) {
             Fault(line, line_text, "game text longer than the reader keeps");
         } else {
             g.tags.push_back({name.text, text});
