@@ -19,6 +19,8 @@ have_command cmake || with_recommends+=(cmake)
 have_command g++ || with_recommends+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || with_recommends+=(libgtest-dev)
 have_command python3 || without_recommends+=(python3)
+# zantor-annotate's output read back by another PGN reader.
+[ -x /usr/games/pgn-extract ] || without_recommends+=(pgn-extract)
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
 have_command clang++ || without_recommends+=(clang)
 have_glob '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' ||
