@@ -57,6 +57,10 @@ have_command zip || without_recommends+=(zip)
 have_command arm-linux-gnueabihf-g++ || without_recommends+=(g++-arm-linux-gnueabihf)
 have_command i686-linux-gnu-g++ || without_recommends+=(g++-i686-linux-gnu)
 have_command qemu-arm && have_command qemu-i386 || without_recommends+=(qemu-user)
+# zantor-annotate's cluster test: a real Slurm controller and node, and munge for their
+# authentication.
+have_command slurmctld && have_command slurmd || without_recommends+=(slurm-wlm)
+have_command munged || without_recommends+=(munge)
 
 # The 32-bit Windows programs run under wine32, which only works where the kernel runs 32-bit x86
 # code. The probe: a static 32-bit program built by the i686 cross compiler (once it is there).

@@ -423,12 +423,10 @@ std::string Uci_Of(Move m) {
 }
 
 std::string San_Of(const Board_Position &p, Move m) {
-    Move moves[MOVE_LIST_SIZE];
-    const int n = Legal_Moves(p, moves);
-    bool legal = false;
-    for (int i = 0; i < n; ++i)
-        legal = legal || moves[i] == m;
-    if (!legal)
+    Board_Position q = p;
+    Move_List list;
+    const int index = Legal_Index(q, list, m);
+    if (index < 0)
         return "";
     std::string san;
     const unsigned from = From_Square(m), to = To_Square(m), kind = Moving_Kind(m);
@@ -445,9 +443,10 @@ std::string San_Of(const Board_Position &p, Move m) {
             // Name the file, else the rank, else both, when another piece of the kind goes
             // there too.
             bool other = false, same_file = false, same_rank = false;
-            for (int i = 0; i < n; ++i) {
-                const Move o = moves[i];
-                if (o == m || Moving_Kind(o) != kind || To_Square(o) != to || Is_Castling(o))
+            for (int i = 0; i < list.move_count; ++i) {
+                const Move o = list.moves[i];
+                if (o == m || Moving_Kind(o) != kind || To_Square(o) != to || Is_Castling(o) ||
+                    !Move_Is_Legal(q, list, static_cast<uint8_t>(i)))
                     continue;
                 other = true;
                 same_file = same_file || From_Square(o) % 8 == from % 8;
@@ -467,10 +466,13 @@ std::string San_Of(const Board_Position &p, Move m) {
             san += piece_letters[promoted];
         }
     }
-    Board_Position after = p;
-    Play(after, m);
-    if (Side_In_Check(after, Side_To_Move(after)))
-        san += State_Of(after) == GAME_CHECKMATE ? '#' : '+';
+    Undo_Record undo;
+    if (q.colour_move == 1)
+        Make_Move<WHITE>(q, list, static_cast<uint8_t>(index), undo);
+    else
+        Make_Move<BLACK>(q, list, static_cast<uint8_t>(index), undo);
+    if (Side_In_Check(q, Side_To_Move(q)))
+        san += State_Of(q) == GAME_CHECKMATE ? '#' : '+';
     return san;
 }
 
@@ -481,12 +483,14 @@ bool Move_From_San(const Board_Position &p, const std::string &san, Move &m, std
         why = Move_Shaped(san) ? "illegal move " + san : "not a move: " + san;
         return false;
     }
-    Move moves[MOVE_LIST_SIZE];
-    const int n = Legal_Moves(p, moves);
+    // The text's parts first; the legality test, which makes the move, only for what fits.
+    Board_Position q = p;
+    Move_List list;
+    Generate_All_Moves(list, q);
     int found = 0;
     bool unnamed_promotion = false;
-    for (int i = 0; i < n; ++i) {
-        const Move o = moves[i];
+    for (int i = 0; i < list.move_count; ++i) {
+        const Move o = list.moves[i];
         if (parts.castling != 0) {
             if (Move_Type_Of(o) != static_cast<unsigned>(parts.castling))
                 continue;
@@ -506,10 +510,14 @@ bool Move_From_San(const Board_Position &p, const std::string &san, Move &m, std
             if (parts.capture && !Is_Capture(o))
                 continue;
             if (Promoted_Kind(Move_Type_Of(o)) != parts.promotion) {
-                unnamed_promotion = unnamed_promotion || parts.promotion == 0;
+                unnamed_promotion =
+                    unnamed_promotion ||
+                    (parts.promotion == 0 && Move_Is_Legal(q, list, static_cast<uint8_t>(i)));
                 continue;
             }
         }
+        if (!Move_Is_Legal(q, list, static_cast<uint8_t>(i)))
+            continue;
         m = o;
         ++found;
     }

@@ -37,6 +37,7 @@ struct Pgn_Game {
 constexpr size_t PGN_MAX_LINE_BYTES = 1 << 20; // a longer line is read in pieces
 constexpr size_t PGN_MAX_TOKEN_BYTES = 255;    // a move, number, NAG or tag name
 constexpr size_t PGN_MAX_COMMENT_BYTES = 1 << 20;
+constexpr size_t PGN_MAX_TAG_BYTES = 1 << 16; // a tag's value
 constexpr size_t PGN_MAX_GAME_BYTES = 8 << 20; // text kept for one game, all of it together
 constexpr size_t PGN_MAX_GAME_PLIES = 12000;
 

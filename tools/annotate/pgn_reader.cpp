@@ -507,7 +507,8 @@ void Game_Reading::Read_Tags(Token &t) {
             named = named && Is_Name_Char(c);
         if (!named || value.kind != TOKEN_STRING || close.kind != TOKEN_TAG_CLOSE) {
             // A broken tag pair: the rest of its line is passed through with the movetext.
-            Fault(line, line_text, "a tag pair that is not [Name \"value\"]");
+            Fault(line, line_text,
+                  value.kind == TOKEN_BAD ? value.why : "a tag pair that is not [Name \"value\"]");
             Add_Unread(line_text, line);
             if (r.line_number == line)
                 r.at = r.line.size();
@@ -515,7 +516,10 @@ void Game_Reading::Read_Tags(Token &t) {
             continue;
         }
         const std::string text = Unescape_Tag_Value(value.text);
-        if (!Keep(name.text.size() + text.size() + ENTRY_BYTES)) {
+        if (text.size() > PGN_MAX_TAG_BYTES) {
+            Fault(line, line_text, "a tag value longer than the reader keeps");
+            Add_Unread(line_text, line);
+        } else if (!Keep(name.text.size() + text.size() + ENTRY_BYTES)) {
             Fault(line, line_text, "game text longer than the reader keeps");
         } else {
             g.tags.push_back({name.text, text});
@@ -664,8 +668,8 @@ void Game_Reading::Read_Unread(Token t) {
             --depth;
         Add_Unread(t);
         // Text before the first game is not followed further than a game's limit.
-        if (At_Tag_Line(r) ||
-            (!r.real_game_seen && r.bytes_read - start_bytes > PGN_MAX_GAME_BYTES))
+        if (At_Tag_Line(r) || (!r.real_game_seen && g.tags.empty() && g.moves.empty() &&
+                               r.bytes_read - start_bytes > PGN_MAX_GAME_BYTES))
             return;
         t = Next();
     }

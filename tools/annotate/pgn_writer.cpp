@@ -48,10 +48,11 @@ std::vector<std::string> Units_Of(const std::string &text) {
             open_command = true;
         if (open_command && word.back() == ']')
             open_command = false;
-        open_number = !open_command && !open_number &&
-                      word.find_first_not_of("0123456789") != std::string::npos &&
-                      word.find_first_not_of("0123456789.") == std::string::npos &&
-                      (word[0] >= '0' && word[0] <= '9');
+        // A number, also one that opens a variation: "12.", "(12...".
+        const std::string number = word.substr(word[0] == '(' ? 1 : 0);
+        open_number = !open_command && !open_number && !number.empty() && number[0] >= '0' &&
+                      number[0] <= '9' && number.find('.') != std::string::npos &&
+                      number.find_first_not_of("0123456789.") == std::string::npos;
     }
     return units;
 }
@@ -148,9 +149,24 @@ std::string Write_Game(const Pgn_Game &game, const std::vector<Pgn_Tag> &extra_t
     const bool white_first = !replayed || position.colour_move == 1;
     const int first_number = Fen_Move_Number(game.start_fen);
 
+    // Why an unreadable game is not annotated, and the rest of it as read: after the last move's
+    // comments, where a reader puts them back.
+    std::vector<std::string> fault_comments;
+    if (!game.readable) {
+        std::string reason = "Not annotated: " + game.error;
+        if (game.error_line > 0)
+            reason += ", input line " + std::to_string(game.error_line);
+        fault_comments.push_back(reason + ".");
+        if (!game.unread_text.empty())
+            fault_comments.push_back("The rest as read: " + game.unread_text);
+    }
+
     Movetext m;
     for (const std::string &comment : game.leading_comments)
         m.Comment(comment);
+    if (game.moves.empty())
+        for (const std::string &comment : fault_comments)
+            m.Comment(comment);
     bool number_due = true;
     for (size_t i = 0; i < game.moves.size(); ++i) {
         const Pgn_Move &move = game.moves[i];
@@ -179,6 +195,11 @@ std::string Write_Game(const Pgn_Game &game, const std::vector<Pgn_Tag> &extra_t
         }
         for (const std::string &comment : move.comments)
             m.Comment(comment);
+        if (i + 1 == game.moves.size()) {
+            for (const std::string &comment : fault_comments)
+                m.Comment(comment);
+            number_due = number_due || !fault_comments.empty();
+        }
         for (const std::string &variation : move.variations)
             m.Units(Without_Controls(variation), "(", ")");
         number_due = number_due || !move.comments.empty() || !move.variations.empty();
@@ -202,14 +223,6 @@ std::string Write_Game(const Pgn_Game &game, const std::vector<Pgn_Tag> &extra_t
         }
         if (replayed)
             Play(position, played);
-    }
-    if (!game.readable) {
-        std::string reason = "Not annotated: " + game.error;
-        if (game.error_line > 0)
-            reason += ", input line " + std::to_string(game.error_line);
-        m.Comment(reason + ".");
-        if (!game.unread_text.empty())
-            m.Comment("The rest as read: " + game.unread_text);
     }
     m.Unit(game.result.empty() ? "*" : game.result);
     return text + m.out + "\n\n";
