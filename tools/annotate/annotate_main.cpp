@@ -193,6 +193,11 @@ bool Window_Has_Unsent(Annotation_Run &run) {
     return false;
 }
 
+// The games this run writes, once the whole input is read.
+long Games_Out(const Annotation_Run &run) {
+    return run.games_written + static_cast<long>(run.window.size());
+}
+
 // Reads, searches and writes until the input ends; returns the exit status.
 int Annotate_Stream(Annotation_Run &run) {
     const size_t window_limit = run.pool.engines.size() * 2 + 4;
@@ -229,7 +234,7 @@ int Annotate_Stream(Annotation_Run &run) {
             ++run.games_written;
         }
         Show_Progress(run.progress, run.games_written, run.positions_searched,
-                      Bytes_Read(run.input), false);
+                      Bytes_Read(run.input), input_ended ? Games_Out(run) : 0, false);
         if (run.window.empty() && input_ended)
             break;
         if (!Searching(run.pool))
@@ -309,7 +314,7 @@ int Annotate(const Annotate_Options &options, const char *argv0) {
 
     Start_Progress(run.progress, !options.quiet && Standard_Error_Is_Terminal(), run.input.bytes);
     const int status = Annotate_Stream(run);
-    Show_Progress(run.progress, run.games_written, run.positions_searched, Bytes_Read(run.input),
+    Show_Progress(run.progress, run.games_written, run.positions_searched, Bytes_Read(run.input), 0,
                   true);
     Stop_Engines(run.pool);
     Close_Output(run.output);

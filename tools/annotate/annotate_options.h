@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-// The search depth when --depth is not given: on a 2-core x86-64 machine of 2024 a position
-// takes about 0.25 s on average at this depth, so a 40-move game (81 positions) is reviewed in
-// about 10 seconds with both cores (docs/annotate.md, "Default depth").
-constexpr int DEFAULT_DEPTH = 12;
+// The search depth when --depth is not given: a position takes about 0.36 s of one core at this
+// depth (0.15 s at 10, 0.88 s at 12), so a 40-move game (81 positions) is reviewed in about
+// 15 seconds on a 2-core machine (docs/annotate.md, "Default depth").
+constexpr int DEFAULT_DEPTH = 11;
 constexpr int MAX_DEPTH = 60;
 // Each position starts from a cleared table: a small one is quick to clear and plenty for one
 // search at the default depth.

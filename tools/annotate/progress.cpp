@@ -18,7 +18,7 @@ void Start_Progress(Progress &progress, bool shown, long long input_bytes) {
 }
 
 void Show_Progress(Progress &progress, long games, long long positions, long long bytes_read,
-                   bool final) {
+                   long games_in_input, bool final) {
     if (!progress.shown)
         return;
     const double now = Now();
@@ -29,12 +29,14 @@ void Show_Progress(Progress &progress, long games, long long positions, long lon
     char line[160];
     int length = std::snprintf(line, sizeof line, "%ld games, %lld positions, %.1f positions/s",
                                games, positions, elapsed > 0 ? positions / elapsed : 0.0);
-    if (!final && progress.input_bytes > 0 && bytes_read > 0 &&
-        bytes_read <= progress.input_bytes && length > 0 &&
+    double share_done = 0;
+    if (games_in_input > 0)
+        share_done = static_cast<double>(games) / static_cast<double>(games_in_input);
+    else if (bytes_read < progress.input_bytes) // all read: the reader may be games ahead
+        share_done = static_cast<double>(bytes_read) / static_cast<double>(progress.input_bytes);
+    if (!final && share_done > 0 && share_done <= 1 && length > 0 &&
         length < static_cast<int>(sizeof line)) {
-        const double left = elapsed * static_cast<double>(progress.input_bytes - bytes_read) /
-                            static_cast<double>(bytes_read);
-        const long seconds = static_cast<long>(left + 0.5);
+        const long seconds = static_cast<long>(elapsed * (1 - share_done) / share_done + 0.5);
         length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length),
                                 ", %ld:%02ld:%02ld left", seconds / 3600, seconds / 60 % 60,
                                 seconds % 60);

@@ -12,8 +12,9 @@ struct Progress {
 
 void Start_Progress(Progress &progress, bool shown, long long input_bytes);
 // Shows the figures, at most a few times a second unless final (the last call, which ends the
-// line).
+// line). The time left comes from the share of the input read, and once all of it is read
+// (games_in_input > 0) from the share of its games written.
 void Show_Progress(Progress &progress, long games, long long positions, long long bytes_read,
-                   bool final);
+                   long games_in_input, bool final);
 // Writes a message line to standard error over the progress line.
 void Progress_Message(const Progress &progress, const std::string &message);
