@@ -171,7 +171,7 @@ TEST(AnnotateRun, UsageErrorsAndBadInputAreRefusedClearly) {
         {{"--merge"}, "", 2, "--merge wants the shard files"},
         {{"--merge", "--shard", "1/2", classics}, "", 2, "--merge and --shard"},
         {{"--engine", "/nonexistent/zantor", classics}, "", 3, "cannot find the engine"},
-        {{"--engine", "/bin/true", classics}, "", 3, "stopped before its uciok"},
+        {{"--engine", "/bin/true", classics}, "", 3, "the engine /bin/true stopped "},
         {{"-o", classics, classics}, "", 2, "is also an input"},
     };
     for (const Refusal &refusal : cases) {
