@@ -2,6 +2,7 @@
 // named pipe read with overlapped reads for its output, so that one thread can wait on many
 // children at once (WaitForMultipleObjects).
 #include "child_process.h"
+#include "windows_text.h"
 
 #include <windows.h>
 
@@ -19,31 +20,6 @@ int Most_Children_Watched() {
 }
 
 namespace {
-std::wstring Wide(const std::string &text) {
-    if (text.empty())
-        return std::wstring();
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
-
-std::string Error_Text(DWORD error) {
-    char *text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char *>(&text), 0, nullptr);
-    std::string message =
-        length > 0 ? std::string(text, length) : "Windows error " + std::to_string(error);
-    if (text != nullptr)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == '.' || message.back() == ' '))
-        message.pop_back();
-    return message;
-}
-
 // One argument quoted as the C runtime's command-line parser reads it back.
 std::wstring Quoted(const std::wstring &word) {
     if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos)
@@ -133,7 +109,7 @@ bool Start_Child(Child_Process &child, const std::vector<std::string> &command, 
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     HANDLE child_input = nullptr, to_child = nullptr;
     if (!CreatePipe(&child_input, &to_child, &inherited, 0)) {
-        why = Error_Text(GetLastError());
+        why = Windows_Error_Text(GetLastError());
         return false;
     }
     SetHandleInformation(to_child, HANDLE_FLAG_INHERIT, 0);
@@ -148,7 +124,7 @@ bool Start_Child(Child_Process &child, const std::vector<std::string> &command, 
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (from_child == INVALID_HANDLE_VALUE || child_output == INVALID_HANDLE_VALUE ||
         event == nullptr) {
-        why = Error_Text(GetLastError());
+        why = Windows_Error_Text(GetLastError());
         Close(child_input);
         Close(to_child);
         Close(from_child);
@@ -159,7 +135,7 @@ bool Start_Child(Child_Process &child, const std::vector<std::string> &command, 
 
     std::wstring line;
     for (const std::string &word : command)
-        line += (line.empty() ? L"" : L" ") + Quoted(Wide(word));
+        line += (line.empty() ? L"" : L" ") + Quoted(Wide_Text(word));
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -167,14 +143,14 @@ bool Start_Child(Child_Process &child, const std::vector<std::string> &command, 
     startup.hStdOutput = child_output;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process = {};
-    const std::wstring program = Wide(command[0]);
+    const std::wstring program = Wide_Text(command[0]);
     const BOOL started = CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0,
                                         nullptr, nullptr, &startup, &process);
     const DWORD error = GetLastError();
     Close(child_input);
     Close(child_output);
     if (!started) {
-        why = Error_Text(error);
+        why = Windows_Error_Text(error);
         Close(to_child);
         Close(from_child);
         Close(event);

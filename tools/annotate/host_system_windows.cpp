@@ -1,5 +1,6 @@
 // The operating system's services for zantor-annotate on Windows.
 #include "host_system.h"
+#include "windows_text.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -10,8 +11,7 @@ struct Durable_File {
     HANDLE handle = INVALID_HANDLE_VALUE;
 };
 
-namespace {
-std::wstring Wide(const std::string &text) {
+std::wstring Wide_Text(const std::string &text) {
     if (text.empty())
         return std::wstring();
     const int length =
@@ -21,7 +21,7 @@ std::wstring Wide(const std::string &text) {
     return wide;
 }
 
-std::string Narrow(const std::wstring &text) {
+std::string Narrow_Text(const std::wstring &text) {
     if (text.empty())
         return std::string();
     const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
@@ -32,7 +32,7 @@ std::string Narrow(const std::wstring &text) {
     return narrow;
 }
 
-std::string Error_Text(DWORD error) {
+std::string Windows_Error_Text(unsigned long error) {
     char *text = nullptr;
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -47,8 +47,9 @@ std::string Error_Text(DWORD error) {
     return message;
 }
 
+namespace {
 HANDLE Open_For_Identity(const std::string &path) {
-    return CreateFileW(Wide(path).c_str(), 0,
+    return CreateFileW(Wide_Text(path).c_str(), 0,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
@@ -59,7 +60,7 @@ std::string Program_Folder(const char *) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0 || length >= path.size())
         return std::string();
-    const std::string program = Narrow(std::wstring(path.data(), length));
+    const std::string program = Narrow_Text(std::wstring(path.data(), length));
     const size_t separator = program.find_last_of("\\/");
     return separator == std::string::npos ? std::string() : program.substr(0, separator + 1);
 }
@@ -92,11 +93,11 @@ void Use_Binary_Standard_Streams() {
 }
 
 std::FILE *Open_File(const std::string &path, const char *mode) {
-    return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
+    return _wfopen(Wide_Text(path).c_str(), Wide_Text(mode).c_str());
 }
 
 bool File_Exists(const std::string &path) {
-    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Wide_Text(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool Same_File(const std::string &a, const std::string &b) {
@@ -115,13 +116,13 @@ bool Same_File(const std::string &a, const std::string &b) {
 }
 
 Durable_File *Open_Durable_File(const std::string &path, long long keep, std::string &why) {
-    HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    HANDLE handle = CreateFileW(Wide_Text(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     LARGE_INTEGER size;
     size.QuadPart = keep;
     if (handle == INVALID_HANDLE_VALUE || !SetFilePointerEx(handle, size, nullptr, FILE_BEGIN) ||
         !SetEndOfFile(handle) || !FlushFileBuffers(handle)) {
-        why = Error_Text(GetLastError());
+        why = Windows_Error_Text(GetLastError());
         if (handle != INVALID_HANDLE_VALUE)
             CloseHandle(handle);
         return nullptr;
@@ -138,13 +139,13 @@ bool Append_Durably(Durable_File *file, const std::string &text, std::string &wh
         const DWORD wanted = static_cast<DWORD>(text.size() - done);
         if (!WriteFile(file->handle, text.data() + done, wanted, &written, nullptr) ||
             written == 0) {
-            why = Error_Text(GetLastError());
+            why = Windows_Error_Text(GetLastError());
             return false;
         }
         done += written;
     }
     if (!FlushFileBuffers(file->handle)) {
-        why = Error_Text(GetLastError());
+        why = Windows_Error_Text(GetLastError());
         return false;
     }
     return true;

@@ -200,16 +200,17 @@ bool Merge_Shards(const std::vector<std::string> &files, Game_Output &output, st
             return false;
         }
     }
-    std::vector<std::string> next_line(inputs.size());
-    for (size_t k = 0; k < inputs.size(); ++k)
-        Read_Line(inputs[k], next_line[k]);
+    // Each file's next line is the game line of its next game (checked above); a game's text
+    // runs up to the following shard line.
+    std::string line;
+    for (std::FILE *input : inputs)
+        Read_Line(input, line);
     bool written = Open_Output(output, why);
     for (long game = 1; written && game <= first.total; ++game) {
-        const size_t k = static_cast<size_t>((game - 1) % first.shards);
-        std::string text, line;
-        while (Read_Line(inputs[k], line) && !Is_Shard_Line(line))
+        std::FILE *input = inputs[static_cast<size_t>((game - 1) % first.shards)];
+        std::string text;
+        while (Read_Line(input, line) && !Is_Shard_Line(line))
             text += line;
-        next_line[k] = line;
         written = Write_Output(output, text, why);
     }
     for (std::FILE *input : inputs)
