@@ -51,19 +51,23 @@ cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
 # Fuzzing: each libFuzzer target runs for a bounded time from the seed corpus under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the two side by side; a crash, a sanitizer
+# AddressSanitizer and UndefinedBehaviorSanitizer, the three side by side; a crash, a sanitizer
 # report, a leak or an input that runs past the timeout fails the run and leaves the input in
 # build-fuzz/artifacts.
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZANTOR_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-fuzz -j"$jobs" --target fuzz-commands fuzz-position_search
+cmake --build build-fuzz -j"$jobs" --target fuzz-commands fuzz-position_search fuzz-pgn_reader
 mkdir -p build-fuzz/artifacts
 fuzzers=()
-for target in commands position_search; do
+for target in commands position_search pgn_reader; do
   work=build-fuzz/corpus-$target
   mkdir -p "$work"
+  case $target in
+    pgn_reader) dict=tests/fuzz/pgn.dict ;;
+    *) dict=tests/fuzz/uci.dict ;;
+  esac
   build-fuzz/fuzz-$target -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
-    -dict=tests/fuzz/uci.dict -artifact_prefix=build-fuzz/artifacts/$target- \
+    -dict=$dict -artifact_prefix=build-fuzz/artifacts/$target- \
     "$work" tests/fuzz/corpus/$target >build-fuzz/$target.log 2>&1 &
   fuzzers+=("$target:$!")
 done

@@ -19,6 +19,8 @@ have_command cmake || with_recommends+=(cmake)
 have_command g++ || with_recommends+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || with_recommends+=(libgtest-dev)
 have_command python3 || without_recommends+=(python3)
+# zantor-annotate's output read back by another PGN reader.
+[ -x /usr/games/pgn-extract ] || without_recommends+=(pgn-extract)
 # The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
 have_command clang++ || without_recommends+=(clang)
 have_glob '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' ||
@@ -55,6 +57,10 @@ have_command zip || without_recommends+=(zip)
 have_command arm-linux-gnueabihf-g++ || without_recommends+=(g++-arm-linux-gnueabihf)
 have_command i686-linux-gnu-g++ || without_recommends+=(g++-i686-linux-gnu)
 have_command qemu-arm && have_command qemu-i386 || without_recommends+=(qemu-user)
+# zantor-annotate's cluster test: a real Slurm controller and node, and munge for their
+# authentication.
+have_command slurmctld && have_command slurmd || without_recommends+=(slurm-wlm)
+have_command munged || without_recommends+=(munge)
 
 # The 32-bit Windows programs run under wine32, which only works where the kernel runs 32-bit x86
 # code. The probe: a static 32-bit program built by the i686 cross compiler (once it is there).

@@ -1,0 +1,35 @@
+// One game's part of the work: the positions the engines search, and from their answers the
+// game's notes and tags, written out as PGN. Nothing here depends on which engine searched what,
+// or when: the same answers give the same bytes.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "chess_text.h"
+#include "engine_pool.h"
+#include "pgn.h"
+#include "review.h"
+
+// The positions of a readable game: position k is the one after k plies (k = 0 .. moves).
+struct Game_Plan {
+    std::string command_start;       // "position startpos moves" or "position fen ... moves"
+    std::string moves_text;          // " e2e4 e7e5 ...": every move with a blank before it
+    std::vector<size_t> moves_end;   // moves_end[k]: length of moves_text holding k moves
+    std::vector<Game_State> states;  // per position: whether the game is over there
+    std::vector<bool> white_to_move; // per position
+    std::vector<bool> searched;      // per position: whether an engine searches it
+};
+
+// Plans the searches of a readable game. A game without moves needs none.
+Game_Plan Plan_Game(const Pgn_Game &game);
+// The UCI position command for position k (the moves from the game's start, so that the engine
+// counts repetitions).
+std::string Position_Command(const Game_Plan &plan, size_t k);
+// A score from the engine (side to move's view) or from the game's end, in White's view.
+Review_Score Score_Of(const Game_Plan &plan, size_t k, const Engine_Answer &answer);
+// The annotated game: notes on every move, the review's tags. answers[k] belongs to position k
+// (unused where the position was not searched).
+std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
+                          const std::vector<Engine_Answer> &answers, int depth);
+// The Annotator tag's value: "Zantor 1.0.0, depth 12".
+std::string Annotator_Text(int depth);

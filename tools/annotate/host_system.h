@@ -1,0 +1,32 @@
+// What zantor-annotate asks of the operating system beyond child processes: where it was
+// started from, how many cores it may use, whether standard error is a terminal, files named
+// in UTF-8 and files written durably. host_system_posix.cpp and host_system_windows.cpp.
+#pragma once
+#include <cstdio>
+#include <string>
+
+// The folder holding this program, ending in its separator; empty when it cannot be told.
+// argv0 is the program's first argument, used where the system has no better source.
+std::string Program_Folder(const char *argv0);
+// The engine's file name in that folder: "zantor", or "zantor.exe" on Windows.
+std::string Engine_File_Name();
+// The processors this process may run on (its affinity, as a batch system sets it).
+int Usable_Cores();
+// Whether standard error is a terminal that shows progress.
+bool Standard_Error_Is_Terminal();
+// Standard input and output pass bytes unchanged (no line-end translation).
+void Use_Binary_Standard_Streams();
+// Opens a file named in UTF-8, as fopen does.
+std::FILE *Open_File(const std::string &path, const char *mode);
+// Whether a file or folder of that name exists.
+bool File_Exists(const std::string &path);
+// Whether two names reach the same file (both must exist).
+bool Same_File(const std::string &a, const std::string &b);
+
+// A file that whole pieces are appended to, each one on the disk before the call returns.
+struct Durable_File;
+// Opens (creating it if need be) for appending, after cutting it to keep bytes.
+Durable_File *Open_Durable_File(const std::string &path, long long keep, std::string &why);
+// Appends text in one write and waits until it is on the disk.
+bool Append_Durably(Durable_File *file, const std::string &text, std::string &why);
+void Close_Durable_File(Durable_File *file);
