@@ -142,12 +142,12 @@ TEST(Pgn_Writer, Output_Reads_Back_The_Same) {
 }
 
 // No line is wider than 79 columns unless it holds one word alone; no line the writer starts
-// inside a comment reads as an escape line or a tag pair.
+// inside a comment reads as an escape line or a tag pair, or loses a byte-order mark.
 TEST(Pgn_Writer, Keeps_Lines_Narrow_And_Comment_Text_Inside_Comments) {
     const std::string long_word(100, 'w');
     const std::string comment = "a " + long_word +
                                 " then % not an escape and [Event \"not a tag\"] nor ; this " +
-                                std::string(30, 'x') + " [Site \"x\"] %x";
+                                std::string(30, 'x') + " [Site \"x\"] %x \xEF\xBB\xBF[Round \"1\"] \xEF\xBB\xBF%y";
     std::string text = "1. e4 e5";
     for (int i = 0; i < 12; ++i)
         text += " { " + comment + " } 2. Nf3 Nc6 3. Ng1 Nb8 ";
@@ -161,6 +161,7 @@ TEST(Pgn_Writer, Keeps_Lines_Narrow_And_Comment_Text_Inside_Comments) {
         if (line.size() > 79)
             EXPECT_EQ(line.find(' ', line[0] == ' ' ? 1 : 0), std::string::npos) << line;
         EXPECT_NE(line[0], '%') << line;
+        EXPECT_NE(line.compare(0, 3, "\xEF\xBB\xBF"), 0) << line;
         EXPECT_FALSE(std::regex_search(line, tag_line)) << line;
     }
     const Pgn_Game back = Only_Game(written);
