@@ -154,6 +154,11 @@ TEST(Pgn_Writer, Keeps_Lines_Narrow_And_Comment_Text_Inside_Comments) {
     Pgn_Game game = Only_Game(text + "*\n");
     ASSERT_TRUE(game.readable) << game.error;
     game.moves[0].comments.push_back("with {braces}");
+    // Words that would start many lines.
+    std::string marks;
+    for (int i = 0; i < 40; ++i)
+        marks += i % 2 == 0 ? "\xEF\xBB\xBF[Round \"1\"] " : "%z ";
+    game.moves[0].comments.push_back(marks);
     const std::string written = Write_Annotated_Game(game, {}, {});
     EXPECT_NE(written.find("{ with (braces) }"), std::string::npos);
     const std::regex tag_line(R"(^\[[A-Za-z0-9_]+\s+")");
