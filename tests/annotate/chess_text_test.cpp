@@ -219,8 +219,9 @@ TEST(Chess_Text, Takes_Only_Positions_A_Game_Can_Reach) {
         Board_Position p;
         std::string why;
         EXPECT_EQ(Set_Game_Position(p, c.fen, why), c.why[0] == '\0') << c.fen << ": " << why;
-        if (c.why[0] != '\0')
+        if (c.why[0] != '\0') {
             EXPECT_EQ(why, c.why) << c.fen;
+        }
     }
 }
 

@@ -25,8 +25,9 @@ inline Read_Result Read_Games(const std::string &text) {
         ADD_FAILURE() << "no temporary file";
         return result;
     }
-    if (!text.empty())
+    if (!text.empty()) {
         EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+    }
     std::rewind(file);
     Pgn_Reader reader;
     reader.input = file;

@@ -2,9 +2,9 @@
 // output that reads back, in this reader and in pgn-extract, with the same games.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +28,18 @@ std::vector<std::string> Lines_Of(const std::string &text) {
     while (std::getline(in, line))
         lines.push_back(line);
     return lines;
+}
+
+// A line that starts like a tag pair: '[', a name, blanks, '"'.
+bool Opens_Tag_Pair(const std::string &line) {
+    size_t i = 1;
+    while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_'))
+        ++i;
+    const size_t name_end = i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    return !line.empty() && line[0] == '[' && name_end > 1 && i > name_end && i < line.size() &&
+           line[i] == '"';
 }
 
 TEST(Pgn_Writer, Puts_The_Notes_In_Their_Places) {
@@ -131,8 +143,9 @@ TEST(Pgn_Writer, Output_Reads_Back_The_Same) {
                 for (size_t t = 0; t < game.tags.size(); ++t)
                     EXPECT_EQ(back.tags[t].value, game.tags[t].value);
                 // A game still at fault would get its reason a second time.
-                if (back.readable)
+                if (back.readable) {
                     EXPECT_EQ(Write_Annotated_Game(back, {}, {}), *written);
+                }
             }
             const Pgn_Game back = Only_Game(annotated);
             for (size_t i = 0; i < back.moves.size(); ++i)
@@ -142,26 +155,32 @@ TEST(Pgn_Writer, Output_Reads_Back_The_Same) {
 }
 
 // No line is wider than 79 columns unless it holds one word alone; no line the writer starts
-// inside a comment reads as an escape line or a tag pair.
+// inside a comment reads as an escape line or a tag pair, or loses a byte-order mark.
 TEST(Pgn_Writer, Keeps_Lines_Narrow_And_Comment_Text_Inside_Comments) {
     const std::string long_word(100, 'w');
-    const std::string comment = "a " + long_word +
-                                " then % not an escape and [Event \"not a tag\"] nor ; this " +
-                                std::string(30, 'x') + " [Site \"x\"] %x";
+    const std::string comment =
+        "a " + long_word + " then % not an escape and [Event \"not a tag\"] nor ; this " +
+        std::string(30, 'x') + " [Site \"x\"] %x \xEF\xBB\xBF[Round \"1\"] \xEF\xBB\xBF%y";
     std::string text = "1. e4 e5";
     for (int i = 0; i < 12; ++i)
         text += " { " + comment + " } 2. Nf3 Nc6 3. Ng1 Nb8 ";
     Pgn_Game game = Only_Game(text + "*\n");
     ASSERT_TRUE(game.readable) << game.error;
     game.moves[0].comments.push_back("with {braces}");
+    // Words that would start many lines.
+    std::string marks;
+    for (int i = 0; i < 40; ++i)
+        marks += i % 2 == 0 ? "\xEF\xBB\xBF[Round \"1\"] " : "%z ";
+    game.moves[0].comments.push_back(marks);
     const std::string written = Write_Annotated_Game(game, {}, {});
     EXPECT_NE(written.find("{ with (braces) }"), std::string::npos);
-    const std::regex tag_line(R"(^\[[A-Za-z0-9_]+\s+")");
     for (const std::string &line : Lines_Of(written)) {
-        if (line.size() > 79)
+        if (line.size() > 79) {
             EXPECT_EQ(line.find(' ', line[0] == ' ' ? 1 : 0), std::string::npos) << line;
+        }
         EXPECT_NE(line[0], '%') << line;
-        EXPECT_FALSE(std::regex_search(line, tag_line)) << line;
+        EXPECT_NE(line.compare(0, 3, "\xEF\xBB\xBF"), 0) << line;
+        EXPECT_FALSE(Opens_Tag_Pair(line)) << line;
     }
     const Pgn_Game back = Only_Game(written);
     ASSERT_TRUE(back.readable) << back.error;

@@ -37,12 +37,13 @@ struct Pgn_Game {
 constexpr size_t PGN_MAX_LINE_BYTES = 1 << 20; // a longer line is read in pieces
 constexpr size_t PGN_MAX_TOKEN_BYTES = 255;    // a move, number, NAG or tag name
 constexpr size_t PGN_MAX_COMMENT_BYTES = 1 << 20;
-constexpr size_t PGN_MAX_TAG_BYTES = 1 << 16; // a tag's value
+constexpr size_t PGN_MAX_TAG_BYTES = 1 << 16;  // a tag's value
 constexpr size_t PGN_MAX_GAME_BYTES = 8 << 20; // text kept for one game, all of it together
 constexpr size_t PGN_MAX_GAME_PLIES = 12000;
 
 // The reader's streaming state. Set `input` before the first Read_Pgn_Game; the stream stays the
-// caller's to close. Game numbers and line numbers count from this reader's start.
+// caller's to close. Line numbers count from this reader's start, game numbers from games_read
+// (set it to go on numbering after the games of an earlier file).
 struct Pgn_Reader {
     FILE *input = nullptr;
     long games_read = 0;

@@ -462,6 +462,7 @@ struct Game_Reading {
     void Add_Comment(const std::string &text) {
         if (!Keep(text.size() + ENTRY_BYTES)) {
             Fault(r.line_number, r.line, "game text longer than the reader keeps");
+            Add_Unread("{" + text + "}", r.line_number);
             return;
         }
         if (g.moves.empty())

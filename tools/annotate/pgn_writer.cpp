@@ -73,9 +73,11 @@ struct Movetext {
         if (column > 0) {
             out += ' ';
             ++column;
-        } else if (unit[0] == '%' || (unit[0] == '[' && unit.size() > 1 && Is_Name_Char(unit[1]))) {
-            // At the start of a line, '%' would make an escape line and "[Name" could read as a
-            // tag pair; a blank before them keeps both inside the text.
+        } else if (unit[0] == '%' || (unit[0] == '[' && unit.size() > 1 && Is_Name_Char(unit[1])) ||
+                   unit.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            // At the start of a line, '%' would make an escape line, "[Name" could read as a
+            // tag pair and a byte-order mark would be passed over; a blank before them keeps
+            // them inside the text.
             out += ' ';
             ++column;
         }
