@@ -272,17 +272,19 @@ async function openWebKit({ width, height }, pageScripts) {
     problems.push(...found);
   }
 
-  // Runs fn in the page; a promise it returns is awaited there.
+  // Runs fn in the page; a promise it returns is awaited there. What fn throws comes back as
+  // "thrown" (not "error", which call() would take for WebDriver's own), with its message: WebKit's
+  // stack of a function made from text names no place.
   async function evaluate(fn, ...args) {
     const result = await call('POST', `/session/${id}/execute/async`, {
       script: `const done = arguments[arguments.length - 1];
         const args = Array.prototype.slice.call(arguments, 0, -1);
         Promise.resolve().then(() => (${fn}).apply(null, args)).then(
           (value) => done({ value: value === undefined ? null : value }),
-          (error) => done({ error: String(error && error.stack || error) }));`,
+          (error) => done({ thrown: String(error instanceof Error ? error.message : error) }));`,
       args,
     });
-    if (result.error) throw new Error(`in the page: ${result.error}`);
+    if (result.thrown !== undefined) throw new Error(`in the page: ${result.thrown}`);
     return result.value;
   }
 
