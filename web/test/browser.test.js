@@ -277,6 +277,13 @@ test('a review scores each position the same with one engine as with one per cor
     await page.click('#review');
     await page.waitFor(() => document.getElementById('status').textContent.startsWith('Review done'));
     scores[cores] = await page.evaluate(() => JSON.parse(localStorage.getItem('zantor.page')).game.evals);
+    // Every engine asked for started and answered (a browser may fail to start a worker quietly,
+    // leaving the review to fewer engines).
+    const engines = await page.waitFor(() => {
+      const count = document.body.dataset.reviewEngines;
+      return count !== undefined && count !== 'starting' && count;
+    });
+    assert.equal(engines, String(cores), `engines that reviewed with ${cores} cores`);
   }
   assert.equal(scores[1].length, 15);
   assert.ok(scores[1].every(Number.isFinite), JSON.stringify(scores[1]));
