@@ -106,6 +106,11 @@ function serviceWorkerInput(url) {
   }
 
   return {
+    // The first request, asking with no wait: once it is answered, the service worker is known to
+    // answer this worker's requests (bytes it brings are kept for the first read).
+    connect() {
+      ask(0);
+    },
     read(size) {
       while (held.length === 0 && !closed) ask(SERVICE_WORKER_WAIT_MS);
       const bytes = held.subarray(0, Math.min(size, held.length));
@@ -124,7 +129,15 @@ function serviceWorkerInput(url) {
   };
 }
 
-function startProgram(create, config, post, writeFd) {
+// The program's input: the shared ring, or the service worker's channel, connected first.
+function openInput(config) {
+  if (config.ring) return ringInput(config.ring);
+  const input = serviceWorkerInput(config.inputUrl);
+  input.connect();
+  return input;
+}
+
+function startProgram(create, config, input, post, writeFd) {
   const pending = { 1: [], 2: [] };
 
   function flush(fd) {
@@ -146,7 +159,7 @@ function startProgram(create, config, post, writeFd) {
 
   return create({
     arguments: config.args || [],
-    zantorInput: config.ring ? ringInput(config.ring) : serviceWorkerInput(config.inputUrl),
+    zantorInput: input,
     zantorFlush: () => {
       flush(1);
       flush(2);
@@ -168,12 +181,24 @@ function startProgram(create, config, post, writeFd) {
 }
 
 if (typeof importScripts === 'function') {
-  // A page's Web Worker: the start message names the program's script.
+  // A page's Web Worker: the start message names the program's script. The channel is connected
+  // before the program loads, and the host told ({ type: 'channel' }): on the service worker's
+  // channel it starts its next engine only then (web/lib/zantor.js).
   self.onmessage = (event) => {
     self.onmessage = null;
     const config = event.data;
+    const post = (message) => self.postMessage(message);
+    let input;
+    try {
+      input = openInput(config);
+    } catch (error) {
+      post({ type: 'error', message: error.message });
+      self.close();
+      return;
+    }
+    if (!config.ring) post({ type: 'channel' });
     importScripts(config.program);
-    startProgram(self.createZantorProgram, config, (message) => self.postMessage(message), null);
+    startProgram(self.createZantorProgram, config, input, post, null);
   };
 } else {
   const { workerData, parentPort } = require('node:worker_threads');
@@ -191,5 +216,6 @@ if (typeof importScripts === 'function') {
       }
     }
   };
-  startProgram(require(workerData.program), workerData, (message) => parentPort.postMessage(message), writeFd);
+  const post = (message) => parentPort.postMessage(message);
+  startProgram(require(workerData.program), workerData, openInput(workerData), post, writeFd);
 }

@@ -23,6 +23,11 @@ const encoder = new TextEncoder();
 export const NO_CHANNEL = 'ZANTOR_NO_CHANNEL';
 // How long a page waits for its newly registered service worker to take it over.
 const TAKE_OVER_MS = 10000;
+// On the service worker's channel, engines' workers start one at a time: WebKit lets the service
+// worker answer only the first of several Workers started close together (the others' requests
+// go to the network). Each waits for this, which settles once the worker started before it has
+// had its first request answered by the service worker, or has ended.
+let serviceWorkerTurn = Promise.resolve();
 
 function noChannel(lack) {
   const error = new Error(
@@ -165,6 +170,13 @@ async function startWorker(config, options, onMessage, onEnd) {
  */
 export async function startEngine(options = {}) {
   const channel = await openChannel(options);
+  // The ring needs no turn; on the service worker's channel the next engine waits for this one.
+  let connected = () => {};
+  if (channel.name === 'service-worker') {
+    const turn = serviceWorkerTurn;
+    serviceWorkerTurn = new Promise((resolve) => (connected = resolve));
+    await turn;
+  }
   const input = channel.input;
   const listeners = new Set();
   const decoders = { 1: lineDecoder(), 2: lineDecoder() };
@@ -212,21 +224,30 @@ export async function startEngine(options = {}) {
     input.close();
     if (error) options.onError?.(String(error.message || error));
     resolveExit(status);
+    connected();
   }
 
-  const terminate = await startWorker(
-    { name: options.program || 'zantor', args: options.args || [], ...channel.config, output: 'message' },
-    options,
-    (message) => {
-      if (message.type === 'output') receive(message.fd, message.bytes);
-      else if (message.type === 'exit') {
-        finish(message.status, null);
-        // A page's worker outlives its program; a Node.js worker thread has ended already.
-        if (!isNode) terminate();
-      } else if (message.type === 'error') finish(null, new Error(message.message));
-    },
-    finish,
-  );
+  // A worker that cannot be made at all hands the turn on too.
+  let terminate;
+  try {
+    terminate = await startWorker(
+      { name: options.program || 'zantor', args: options.args || [], ...channel.config, output: 'message' },
+      options,
+      (message) => {
+        if (message.type === 'output') receive(message.fd, message.bytes);
+        else if (message.type === 'channel') connected();
+        else if (message.type === 'exit') {
+          finish(message.status, null);
+          // A page's worker outlives its program; a Node.js worker thread has ended already.
+          if (!isNode) terminate();
+        } else if (message.type === 'error') finish(null, new Error(message.message));
+      },
+      finish,
+    );
+  } catch (error) {
+    connected();
+    throw error;
+  }
 
   const engine = {
     /** Resolves with the program's exit status: 1 after "quit", 0 after `end()`, -1 on a failure. */

@@ -368,6 +368,11 @@ async function stopAnalysis() {
   if (was === 'analyse') setStatus('Analysis stopped');
 }
 
+// How many engines reviews have, for the page's tests: 'starting' while one is still starting.
+function showReviewEngines() {
+  document.body.dataset.reviewEngines = helpersStarting > 0 ? 'starting' : String(1 + helpers.length);
+}
+
 // Starts one more engine for reviews and keeps it; resolves with it, or with null when it does
 // not start. One that has not answered in time is given up: a browser may fail to start a
 // worker without a word.
@@ -389,6 +394,7 @@ async function startHelper() {
   helper.exited.then(() => {
     const at = helpers.indexOf(helper);
     if (at >= 0) helpers.splice(at, 1);
+    showReviewEngines();
   });
   return helper;
 }
@@ -444,9 +450,13 @@ async function review() {
   const runs = [engine, ...helpers].map(run);
   for (let more = wanted - 1 - helpers.length - helpersStarting; more > 0; more--) {
     helpersStarting++;
-    const started = startHelper().finally(() => helpersStarting--);
+    const started = startHelper().finally(() => {
+      helpersStarting--;
+      showReviewEngines();
+    });
     runs.push(started.then((helper) => helper && run(helper)));
   }
+  showReviewEngines();
   await Promise.race([Promise.all(runs), finished]);
   if (signal.aborted) return;
   progress.hidden = true;

@@ -2,19 +2,21 @@
 // drives each; only Debian's browsers, none downloaded), served cross-origin isolated by
 // scripts/serve.js or by a plain static server. Plays against Zantor at a small depth, checks every
 // reply is legal and on the board, runs and stops analysis, pastes bad input, plays a promotion,
-// reviews a game, and finds no error in the page's console. Every wait is on a condition, never a
-// sleep.
+// reviews a game, and finds no error in the page's console and no failed request. The browser talks
+// to the test server (test/test-server.js), which passes the real server's answers on and puts the
+// suite's scripts into the page. Every wait is on a condition, never a sleep.
 //   ZANTOR_BROWSER=firefox ZANTOR_SERVER=static node --test test/browser.test.js
 // Environment: ZANTOR_BROWSER (chromium, firefox or webkit; default chromium), ZANTOR_SERVER
 // (isolated: npm run serve, the default; static: python3 -m http.server), ZANTOR_SCREENSHOT (where
 // the board's screenshot goes, default zantor-page.png in the current folder), and the browsers'
-// paths of test/browsers.js.
+// paths and the suite's budget of test/browsers.js.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { Chess } from 'chess.js';
 import { openBrowser } from './browsers.js';
 import { startServer, startStaticServer } from './helpers.js';
+import { startTestServer } from './test-server.js';
 
 const BROWSER = process.env.ZANTOR_BROWSER || 'chromium';
 const SERVER = process.env.ZANTOR_SERVER || 'isolated';
@@ -29,8 +31,10 @@ let page;
 
 before(async () => {
   assert.ok(['isolated', 'static'].includes(SERVER), `ZANTOR_SERVER=${SERVER}: isolated or static`);
-  server = await (SERVER === 'isolated' ? startServer() : startStaticServer());
-  page = await openBrowser(BROWSER);
+  // The test server in front of the page's own passes every byte on and puts the suite's scripts
+  // into the page (test-server.js).
+  server = await startTestServer(await (SERVER === 'isolated' ? startServer() : startStaticServer()));
+  page = await openBrowser(BROWSER, { pageScripts: server.beforePage });
   await page.goto(server.url);
 });
 
@@ -273,6 +277,13 @@ test('a review scores each position the same with one engine as with one per cor
     await page.click('#review');
     await page.waitFor(() => document.getElementById('status').textContent.startsWith('Review done'));
     scores[cores] = await page.evaluate(() => JSON.parse(localStorage.getItem('zantor.page')).game.evals);
+    // Every engine asked for started and answered (a browser may fail to start a worker quietly,
+    // leaving the review to fewer engines).
+    const engines = await page.waitFor(() => {
+      const count = document.body.dataset.reviewEngines;
+      return count !== undefined && count !== 'starting' && count;
+    });
+    assert.equal(engines, String(cores), `engines that reviewed with ${cores} cores`);
   }
   assert.equal(scores[1].length, 15);
   assert.ok(scores[1].every(Number.isFinite), JSON.stringify(scores[1]));
@@ -401,17 +412,31 @@ test('on a clock Zantor answers, the clocks run with their increment, and a fall
   await page.waitFor(() => document.getElementById('clocks').hidden);
 });
 
-// WebKit's MiniBrowser keeps its window wider than a phone's screen (447 pixels at the least here),
-// so its page cannot be given 390.
-const PHONE_SKIP = BROWSER === 'webkit' && 'MiniBrowser cannot make its window as narrow as a phone';
+// The phone's screens. MiniBrowser's window cannot be narrower than 447 pixels: in WebKit, the page
+// at that width and the page in a 390x844 frame.
+const PHONES =
+  BROWSER === 'webkit'
+    ? [
+        { name: 'at the narrowest window MiniBrowser allows', screen: 447, screenshot: 'phone' },
+        { name: 'in a 390x844 frame', screen: 390, frame: true, screenshot: 'phone-frame' },
+      ]
+    : [{ name: 'on a 390x844 phone screen', screen: 390, screenshot: 'phone' }];
 
-test(
-  'on a 390x844 phone screen a game is played with taps, and nothing is wider than the screen',
-  { skip: PHONE_SKIP },
-  async () => {
-    const phone = await openBrowser(BROWSER, { width: 390, height: 844, touch: true });
+for (const { name, screen, frame, screenshot } of PHONES) {
+  test(`${name} a game is played with taps, and nothing is wider than the screen`, async () => {
+    const phone = await openBrowser(BROWSER, {
+      width: 390,
+      height: 844,
+      touch: true,
+      pageScripts: server.beforePage,
+    });
     try {
-      await phone.goto(server.url);
+      if (frame) {
+        await phone.goto(server.frame(390, 844));
+        await phone.enterFrame('iframe');
+      } else {
+        await phone.goto(server.url);
+      }
       await phone.waitFor(() => document.body.dataset.engine === 'ready');
       await phone.select('#time-control', 'none');
       await phone.select('#side', 'w');
@@ -435,7 +460,7 @@ test(
           );
         return { screen: innerWidth, width, scrollWidth: document.documentElement.scrollWidth, out };
       });
-      assert.equal(wider.screen, 390);
+      assert.equal(wider.screen, screen);
       assert.deepEqual(wider.out, []);
       assert.ok(wider.scrollWidth <= wider.width, `the page is ${wider.scrollWidth} pixels wide, ${wider.width} shown`);
       const game = new Chess();
@@ -460,89 +485,79 @@ test(
         assert.equal(await phone.value('#fen'), game.fen());
       }
       await phone.screenshot(
-        (process.env.ZANTOR_SCREENSHOT || path.resolve('zantor-page.png')).replace(/\.png$/, '-phone.png'),
+        (process.env.ZANTOR_SCREENSHOT || path.resolve('zantor-page.png')).replace(/\.png$/, `-${screenshot}.png`),
       );
       assert.deepEqual(phone.problems, []);
     } finally {
       await phone.close();
     }
-  },
-);
+  });
+}
 
-const BEFORE_PAGE_SKIP = BROWSER === 'webkit' && 'WebDriver runs no script before the page’s own in WebKit';
-
-test(
-  'with neither SharedArrayBuffer nor service workers the page says what the browser lacks',
-  { skip: BEFORE_PAGE_SKIP },
-  async () => {
-    const undo = await page.onNewDocument(() => {
-      delete globalThis.SharedArrayBuffer;
-      delete Navigator.prototype.serviceWorker;
-    });
-    try {
-      await page.reload();
-      await page.waitFor(() => document.body.dataset.engine === 'unavailable');
-      assert.match(
-        await text('#status'),
-        /^Zantor cannot run in this browser: it gives the page no SharedArrayBuffer .* and no service workers/,
-      );
-    } finally {
-      await undo();
-    }
-    await reload();
-  },
-);
-
-test(
-  'when the engine’s worker dies the page says so, and a restart goes on with the game',
-  { skip: BEFORE_PAGE_SKIP },
-  async () => {
-    // The page's workers, kept where the test can reach them.
-    const undo = await page.onNewDocument(() => {
-      const Original = Worker;
-      window.testWorkers = [];
-      window.Worker = class extends Original {
-        constructor(...args) {
-          super(...args);
-          window.testWorkers.push(this);
-        }
-      };
-    });
-    try {
-      await reload();
-    } finally {
-      await undo();
-    }
-    const before = await plies();
-    const fen = await value('#fen');
-    // As a browser reports a worker that failed (out of memory, say): an error event. The engine is
-    // then given up and its input closed, so the worker ends.
-    await page.evaluate(() => {
-      const [worker] = window.testWorkers;
-      worker.dispatchEvent(new ErrorEvent('error', { message: 'out of memory', cancelable: true }));
-    });
-    await page.waitFor(() => document.body.dataset.engine === 'stopped');
-    assert.match(await text('#status'), /^Zantor stopped: out of memory/);
-    assert.equal(await page.evaluate(() => document.getElementById('restart').hidden), false);
-    await page.click('#restart');
-    await page.waitFor(() => document.body.dataset.engine === 'ready');
-    assert.equal(await page.evaluate(() => document.getElementById('restart').hidden), true);
-    assert.deepEqual(await plies(), before);
-    assert.equal(await value('#fen'), fen);
-    // The restarted engine answers a move.
-    await page.click('#new-game');
-    await page.waitFor(() => document.getElementById('status').textContent === 'Your move');
-    await clickSquare('e2');
-    await clickSquare('e4');
-    await page.waitFor(
-      () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
+test('with neither SharedArrayBuffer nor service workers the page says what the browser lacks', async () => {
+  const undo = server.beforePage(() => {
+    delete globalThis.SharedArrayBuffer;
+    delete Navigator.prototype.serviceWorker;
+  });
+  try {
+    await page.reload();
+    await page.waitFor(() => document.body.dataset.engine === 'unavailable');
+    assert.match(
+      await text('#status'),
+      /^Zantor cannot run in this browser: it gives the page no SharedArrayBuffer .* and no service workers/,
     );
-    const game = new Chess();
-    game.move('e4');
-    const reply = (await plies())[1];
-    assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
-  },
-);
+  } finally {
+    undo();
+  }
+  await reload();
+});
+
+test('when the engine’s worker dies the page says so, and a restart goes on with the game', async () => {
+  // The page's workers, kept where the test can reach them.
+  const undo = server.beforePage(() => {
+    const Original = Worker;
+    window.testWorkers = [];
+    window.Worker = class extends Original {
+      constructor(...args) {
+        super(...args);
+        window.testWorkers.push(this);
+      }
+    };
+  });
+  try {
+    await reload();
+  } finally {
+    undo();
+  }
+  const before = await plies();
+  const fen = await value('#fen');
+  // As a browser reports a worker that failed (out of memory, say): an error event. The engine is
+  // then given up and its input closed, so the worker ends.
+  await page.evaluate(() => {
+    const [worker] = window.testWorkers;
+    worker.dispatchEvent(new ErrorEvent('error', { message: 'out of memory', cancelable: true }));
+  });
+  await page.waitFor(() => document.body.dataset.engine === 'stopped');
+  assert.match(await text('#status'), /^Zantor stopped: out of memory/);
+  assert.equal(await page.evaluate(() => document.getElementById('restart').hidden), false);
+  await page.click('#restart');
+  await page.waitFor(() => document.body.dataset.engine === 'ready');
+  assert.equal(await page.evaluate(() => document.getElementById('restart').hidden), true);
+  assert.deepEqual(await plies(), before);
+  assert.equal(await value('#fen'), fen);
+  // The restarted engine answers a move.
+  await page.click('#new-game');
+  await page.waitFor(() => document.getElementById('status').textContent === 'Your move');
+  await clickSquare('e2');
+  await clickSquare('e4');
+  await page.waitFor(
+    () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
+  );
+  const game = new Chess();
+  game.move('e4');
+  const reply = (await plies())[1];
+  assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
+});
 
 test('once visited, the page installs, and loads and plays with no network', async () => {
   const manifest = await page.evaluate(async () => {
@@ -583,6 +598,6 @@ test('once visited, the page installs, and loads and plays with no network', asy
   assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
 });
 
-test('the page reported no error in its console', () => {
-  assert.deepEqual(page.problems, []);
+test('the page reported no error in its console, and no request failed', () => {
+  assert.deepEqual([...page.problems, ...server.failed], []);
 });

@@ -3,21 +3,23 @@
 // the plain WebDriver protocol through fetch), so that a case is written once for all three.
 // Only Debian's browsers are started; nothing is downloaded.
 //
-//   const driver = await openBrowser('webkit');
+//   const driver = await openBrowser('webkit', { pageScripts: server.beforePage });
 //   await driver.goto(url);
 //   await driver.waitFor(() => document.body.dataset.engine === 'ready');
 //   await driver.click('#analyse');
 //   driver.problems   // console errors, page errors and failed requests seen so far
-//   driver.onNewDocument   // null where the browser cannot run a script before the page's own
 //
 // Functions given to evaluate and waitFor run in the page: they see only their arguments, which
 // must survive JSON, as must what they return.
+// Each call to a browser is within the suite's one budget of time (budget.js) besides each wait's
+// own WAIT_MS.
 // Environment: ZANTOR_CHROMIUM (default /usr/bin/chromium), ZANTOR_FIREFOX (default
 // /usr/bin/firefox-esr), ZANTOR_WEBKIT_DRIVER (default /usr/bin/WebKitWebDriver),
-// ZANTOR_MINIBROWSER (default Debian's MiniBrowser of WebKitGTK 4.1).
+// ZANTOR_MINIBROWSER (default Debian's MiniBrowser of WebKitGTK 4.1), ZANTOR_BUDGET_S.
 import { spawn } from 'node:child_process';
 import net from 'node:net';
 import puppeteer from 'puppeteer-core';
+import { children, GRACE_MS, waitLimit, withinBudget } from './budget.js';
 
 export const BROWSERS = ['chromium', 'firefox', 'webkit'];
 
@@ -25,11 +27,41 @@ export const BROWSERS = ['chromium', 'firefox', 'webkit'];
 export const WAIT_MS = 120000;
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// How long a browser gets to close before its processes are killed.
+const CLOSE_MS = GRACE_MS / 2;
 
-/** Starts a browser by name and resolves with its driver; `touch` makes it a phone's screen. */
-export function openBrowser(name, { width = 1200, height = 820, touch = false } = {}) {
-  if (name === 'chromium' || name === 'firefox') return openPuppeteer(name, { width, height, touch });
-  if (name === 'webkit') return openWebKit({ width, height });
+// A call and its arguments, in short, as the budget's message names it.
+function describe(name, args) {
+  const text = args
+    .map((arg) => (typeof arg === 'function' ? String(arg) : JSON.stringify(arg)))
+    .join(', ')
+    .replace(/\s+/g, ' ');
+  return `${name}(${text.length > 300 ? `${text.slice(0, 300)}…` : text})`;
+}
+
+// Each call to the browser, within the suite's budget (budget.js).
+function budgeted(driver) {
+  for (const name of ['goto', 'reload', 'evaluate', 'waitFor', 'clickAt', 'tapAt', 'setViewport', 'screenshot']) {
+    const call = driver[name];
+    driver[name] = (...args) => withinBudget(describe(name, args), call(...args));
+  }
+  if (driver.enterFrame) {
+    const enter = driver.enterFrame;
+    driver.enterFrame = (...args) => withinBudget(describe('enterFrame', args), enter(...args));
+  }
+  return driver;
+}
+
+/**
+ * Starts a browser by name and resolves with its driver; `touch` makes it a phone's screen.
+ * `pageScripts` is the test server's beforePage (test-server.js): WebKit gathers the page's errors
+ * through a script put there, before the page's own.
+ */
+export async function openBrowser(name, { width = 1200, height = 820, touch = false, pageScripts = null } = {}) {
+  if (name === 'chromium' || name === 'firefox') {
+    return budgeted(withElementActions(await openPuppeteer(name, { width, height, touch })));
+  }
+  if (name === 'webkit') return budgeted(withElementActions(await openWebKit({ width, height }, pageScripts)));
   throw new Error(`no browser ${name}: ${BROWSERS.join(', ')}`);
 }
 
@@ -45,6 +77,8 @@ async function openPuppeteer(name, viewport) {
           args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
         },
   );
+  const child = browser.process();
+  children.add(child);
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -70,13 +104,8 @@ async function openPuppeteer(name, viewport) {
       await page.reload({ waitUntil: 'load' });
     },
     evaluate: (fn, ...args) => page.evaluate(fn, ...args),
-    /** Runs fn in every document from now on, before its own scripts; resolves with its undoing. */
-    async onNewDocument(fn, ...args) {
-      const { identifier } = await page.evaluateOnNewDocument(fn, ...args);
-      return () => page.removeScriptToEvaluateOnNewDocument(identifier);
-    },
     async waitFor(fn, ...args) {
-      const handle = await page.waitForFunction(fn, { timeout: WAIT_MS, polling: 10 }, ...args);
+      const handle = await page.waitForFunction(fn, { timeout: waitLimit(WAIT_MS), polling: 10 }, ...args);
       return handle.jsonValue();
     },
     async clickAt(x, y) {
@@ -90,10 +119,22 @@ async function openPuppeteer(name, viewport) {
       await page.screenshot({ path });
     },
     async close() {
-      await browser.close();
+      try {
+        await closeWithin(browser.close());
+      } finally {
+        child.kill('SIGKILL');
+        children.delete(child);
+      }
     },
   };
-  return withElementActions(driver);
+  return driver;
+}
+
+// Waits for a browser to close, CLOSE_MS at the most.
+function closeWithin(closing) {
+  let timer;
+  const late = new Promise((resolve) => (timer = setTimeout(resolve, CLOSE_MS)));
+  return Promise.race([closing, late]).finally(() => clearTimeout(timer));
 }
 
 // ---- WebKit: WebKitWebDriver and MiniBrowser under Xvfb ----
@@ -122,8 +163,12 @@ function startXvfb() {
       display += chunk;
       if (display.includes('\n')) resolve({ display: `:${display.trim()}`, stop: () => xvfb.kill() });
     });
+    children.add(xvfb);
     xvfb.on('error', reject);
-    xvfb.on('exit', (code) => reject(new Error(`Xvfb ended (${code}): ${errors}`)));
+    xvfb.on('exit', (code) => {
+      children.delete(xvfb);
+      reject(new Error(`Xvfb ended (${code}): ${errors}`));
+    });
   });
 }
 
@@ -134,7 +179,9 @@ async function startWebKitDriver(display) {
     env: { ...process.env, DISPLAY: display },
     stdio: ['ignore', 'ignore', 'inherit'],
   });
+  children.add(process_);
   const ended = new Promise((resolve) => process_.on('exit', resolve));
+  ended.then(() => children.delete(process_));
   const base = `http://127.0.0.1:${port}`;
   for (;;) {
     const status = await Promise.race([
@@ -151,7 +198,38 @@ async function startWebKitDriver(display) {
   }
 }
 
-async function openWebKit({ width, height }) {
+// Gathers the page's errors in the page, from before its own scripts run (WebDriver's classic
+// protocol has no console events): console errors, uncaught errors and rejections, and elements
+// whose file failed to load. A frame's go to the top document, where the driver reads them.
+function watchProblems() {
+  const sink = () => {
+    try {
+      return (window.top.__zantorProblems ||= []);
+    } catch {
+      return (window.__zantorProblems ||= []);
+    }
+  };
+  const error = console.error.bind(console);
+  console.error = (...args) => {
+    sink().push(`console: ${args.join(' ')}`);
+    error(...args);
+  };
+  // In the capture phase, so that an element's failed load (which does not bubble) is seen too.
+  addEventListener(
+    'error',
+    (event) => {
+      const element = event.target;
+      if (element instanceof Element) sink().push(`request: ${element.src || element.href} (${element.localName})`);
+      else sink().push(`page: ${event.message}`);
+    },
+    true,
+  );
+  addEventListener('unhandledrejection', (event) =>
+    sink().push(`page: ${(event.reason && event.reason.message) || event.reason}`),
+  );
+}
+
+async function openWebKit({ width, height }, pageScripts) {
   const xvfb = await startXvfb();
   let webDriver;
   let session;
@@ -183,42 +261,39 @@ async function openWebKit({ width, height }) {
   const { id, call } = session;
   await call('POST', `/session/${id}/timeouts`, { script: WAIT_MS + 10000, pageLoad: WAIT_MS });
   const problems = [];
-
-  // WebDriver's classic protocol has no console events: the page's errors are gathered in the
-  // page from its load on (a hook added after each navigation) and read back when asked for.
-  const watch = `
-    if (!window.__zantorProblems) {
-      window.__zantorProblems = [];
-      const error = console.error.bind(console);
-      console.error = (...args) => { window.__zantorProblems.push('console: ' + args.join(' ')); error(...args); };
-      addEventListener('error', (event) => window.__zantorProblems.push('page: ' + event.message));
-      addEventListener('unhandledrejection', (event) =>
-        window.__zantorProblems.push('page: ' + (event.reason && event.reason.message || event.reason)));
-    }`;
+  const unwatch = pageScripts?.(watchProblems);
   async function collect() {
     const found = await call('POST', `/session/${id}/execute/sync`, {
-      script: 'const found = window.__zantorProblems || []; window.__zantorProblems = []; return found;',
+      script: `let found = [];
+        try { found = window.top.__zantorProblems || []; } catch (error) { found = window.__zantorProblems || []; }
+        return found.splice(0);`,
       args: [],
     });
     problems.push(...found);
   }
-  const watchPage = () => call('POST', `/session/${id}/execute/sync`, { script: watch, args: [] });
 
-  // Runs fn in the page; a promise it returns is awaited there.
+  // Runs fn in the page; a promise it returns is awaited there. What fn throws comes back as
+  // "thrown" (not "error", which call() would take for WebDriver's own), with its message: WebKit's
+  // stack of a function made from text names no place.
   async function evaluate(fn, ...args) {
     const result = await call('POST', `/session/${id}/execute/async`, {
       script: `const done = arguments[arguments.length - 1];
         const args = Array.prototype.slice.call(arguments, 0, -1);
         Promise.resolve().then(() => (${fn}).apply(null, args)).then(
           (value) => done({ value: value === undefined ? null : value }),
-          (error) => done({ error: String(error && error.stack || error) }));`,
+          (error) => done({ thrown: String(error instanceof Error ? error.message : error) }));`,
       args,
     });
-    if (result.error) throw new Error(`in the page: ${result.error}`);
+    if (result.thrown !== undefined) throw new Error(`in the page: ${result.thrown}`);
     return result.value;
   }
 
-  // Pointer actions at viewport coordinates: a mouse click or a touch tap.
+  // Where the frame the driver works in lies in the window: WebDriver's pointer works in the
+  // window's coordinates, the page's boxes are the frame's.
+  let frameAt = { x: 0, y: 0 };
+
+  // Pointer actions at viewport coordinates: a mouse click or a touch tap. (WebKitGTK hands a
+  // touch pointer's taps to the page as mouse events.)
   const pointerAt = (pointerType) => (x, y) =>
     call('POST', `/session/${id}/actions`, {
       actions: [
@@ -227,7 +302,7 @@ async function openWebKit({ width, height }) {
           id: pointerType,
           parameters: { pointerType },
           actions: [
-            { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
+            { type: 'pointerMove', x: Math.round(frameAt.x + x), y: Math.round(frameAt.y + y), origin: 'viewport' },
             { type: 'pointerDown', button: 0 },
             { type: 'pointerUp', button: 0 },
           ],
@@ -235,7 +310,8 @@ async function openWebKit({ width, height }) {
       ],
     });
 
-  // The window's size is set so that the page's viewport has the size asked for.
+  // The window's size is set so that the page's viewport has the size asked for, as near as
+  // MiniBrowser allows (its window is 447 pixels wide at the least).
   async function setViewport({ width: wantedWidth, height: wantedHeight }) {
     const rect = await call('GET', `/session/${id}/window/rect`);
     const inner = await evaluate(() => [innerWidth, innerHeight]);
@@ -247,19 +323,28 @@ async function openWebKit({ width, height }) {
 
   const driver = {
     name: 'webkit',
-    // WebDriver's classic protocol runs no script before a page's own.
-    onNewDocument: null,
     get problems() {
+      if (!unwatch) throw new Error('WebKit sees the page’s errors only through the test server’s pageScripts');
       return problems;
     },
     async goto(url) {
+      await collect();
       await call('POST', `/session/${id}/url`, { url });
-      await watchPage();
+      frameAt = { x: 0, y: 0 };
     },
     async reload() {
       await collect();
       await call('POST', `/session/${id}/refresh`, {});
-      await watchPage();
+    },
+    /** From now on works in the frame `selector` finds (as long as it stays where it is). */
+    async enterFrame(selector) {
+      const box = await evaluate((selector) => {
+        const box = document.querySelector(selector).getBoundingClientRect();
+        return { x: box.x, y: box.y };
+      }, selector);
+      const element = await call('POST', `/session/${id}/element`, { using: 'css selector', value: selector });
+      await call('POST', `/session/${id}/frame`, { id: element });
+      frameAt = { x: frameAt.x + box.x, y: frameAt.y + box.y };
     },
     evaluate,
     // Waits in the page, checking every few milliseconds, for fn to return a true value.
@@ -282,7 +367,7 @@ async function openWebKit({ width, height }) {
           }),
         String(fn),
         args,
-        WAIT_MS,
+        waitLimit(WAIT_MS),
       );
       await collect();
       return value;
@@ -296,16 +381,21 @@ async function openWebKit({ width, height }) {
     },
     async close() {
       try {
-        await collect().catch(() => {});
-        await call('DELETE', `/session/${id}`);
+        await closeWithin(
+          (async () => {
+            await collect().catch(() => {});
+            await call('DELETE', `/session/${id}`);
+          })(),
+        );
       } finally {
+        unwatch?.();
         webDriver.stop();
         xvfb.stop();
       }
     },
   };
   await setViewport({ width, height });
-  return withElementActions(driver);
+  return driver;
 }
 
 // ---- Shared by every driver ----
