@@ -58,9 +58,9 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/n
 rm -rf "$work" "$dist"
 mkdir -p "$work" "$dist"
 
-programs=(zantor zantor-perft zantor-bench)
+programs=(zantor zantor-perft zantor-bench zantor-annotate)
 
-# Configures and builds the three programs in build-release/NAME; extra arguments go to cmake.
+# Configures and builds the programs in build-release/NAME; extra arguments go to cmake.
 build() {
   local name=$1
   shift
@@ -147,7 +147,7 @@ for program in "${programs[@]}"; do
 done
 man6=$package/usr/share/man/man6
 gzip -9n "$man6/zantor.6"
-for tool in zantor-perft zantor-bench; do
+for tool in zantor-perft zantor-bench zantor-annotate; do
   ln -sf zantor.6.gz "$man6/$tool.6.gz"
   rm "$man6/$tool.6"
 done
@@ -186,6 +186,11 @@ Description: chess engine for UCI graphical interfaces
  A chess GUI such as Cute Chess, Arena or XBoard (through Polyglot) starts
  it and drives it over standard input and output. It searches with
  iterative deepening alpha-beta over bitboards on a single thread.
+ .
+ zantor-annotate reviews PGN games with the engine, as a review on a chess
+ server does: each move's evaluation, its inaccuracies, mistakes and
+ blunders with the better line, and each side's accuracy, on every core
+ and with the same result on every machine.
  .
  The package also holds two developer tools: zantor-perft counts the leaf
  positions of the move generator to a given depth, and zantor-bench

@@ -22,13 +22,14 @@ BUILD = ""
 SCRATCH = ""
 VERSION = os.environ.get("ZANTOR_VERSION", "")
 REPLIES = {}
-PROGRAMS = ["zantor", "zantor-perft", "zantor-bench"]
+PROGRAMS = ["zantor", "zantor-perft", "zantor-bench", "zantor-annotate"]
 TIMEOUT = 120
 # Every file below the prefix: the programs, the man page with the tools' pages linked to it,
 # and the documents.
 EXPECTED = ({"bin/" + p for p in PROGRAMS} |
             {"share/man/man6/%s.6" % p for p in PROGRAMS} |
-            {"share/doc/zantor/README.md", "share/doc/zantor/LICENSE"})
+            {"share/doc/zantor/README.md", "share/doc/zantor/LICENSE",
+             "share/doc/zantor/annotate.md"})
 
 
 def run(command, **options):

@@ -42,7 +42,7 @@ UNPACKED = os.environ.get("ZANTOR_UNPACKED", "")
 VERSION = os.environ.get("ZANTOR_VERSION", "")
 WINDOWS_BUILD = os.environ.get("ZANTOR_WINDOWS_BUILD", "")
 
-PROGRAMS = ["zantor", "zantor-perft", "zantor-bench"]
+PROGRAMS = ["zantor", "zantor-perft", "zantor-bench", "zantor-annotate"]
 
 
 EXPECTED = expected_values.replies()
@@ -213,6 +213,7 @@ class Debian(unittest.TestCase, EngineChecks):
         documents = {
             "./usr/share/man/man6/zantor.6.gz": "-rw-r--r--",
             "./usr/share/doc/zantor/README.md": "-rw-r--r--",
+            "./usr/share/doc/zantor/annotate.md": "-rw-r--r--",
             "./usr/share/doc/zantor/copyright": "-rw-r--r--",
             "./usr/share/doc/zantor/changelog.gz": "-rw-r--r--",
             "./usr/share/games/plugins/uci/zantor.eng": "-rw-r--r--",
