@@ -1,6 +1,8 @@
 // The engines' UCI dialogue: the handshake, one search per position, reading the answers.
 #include "engine_pool.h"
+#include "host_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -70,6 +72,26 @@ bool Wait_For_Reply(Engine_Pool &pool, const std::string &reply, const std::stri
     }
 }
 
+// An engine writes its output a few words at a time, thousands of writes in one search, and
+// waking for each cost this process and the engine 5% of the search's time at depth 11. A pause
+// before each wait lets the words gather: at most a millisecond, and at most a hundredth of the
+// time the youngest search has run, so that no answer is taken up more than 1% later.
+constexpr long long GATHER_MOST_MICROSECONDS = 1000;
+constexpr long long GATHER_SHARE_OF_SEARCH = 100;
+
+long long Gather_Microseconds(const Engine_Pool &pool) {
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    long long youngest = GATHER_MOST_MICROSECONDS * GATHER_SHARE_OF_SEARCH;
+    for (size_t i = 0; i < pool.engines.size(); ++i) {
+        if (pool.task_of[i] < 0)
+            continue;
+        const long long ran =
+            std::chrono::duration_cast<std::chrono::microseconds>(now - pool.started_at[i]).count();
+        youngest = std::min(youngest, ran);
+    }
+    return youngest / GATHER_SHARE_OF_SEARCH;
+}
+
 bool Send_To_All(Engine_Pool &pool, const std::string &text, const std::string &while_doing,
                  std::string &why) {
     for (size_t i = 0; i < pool.engines.size(); ++i) {
@@ -119,6 +141,7 @@ bool Start_Engines(Engine_Pool &pool, const Engine_Settings &settings, int count
     pool.engines.assign(static_cast<size_t>(count), Child_Process());
     pool.task_of.assign(static_cast<size_t>(count), -1);
     pool.answer_of.assign(static_cast<size_t>(count), Engine_Answer());
+    pool.started_at.assign(static_cast<size_t>(count), std::chrono::steady_clock::time_point());
     for (Child_Process &engine : pool.engines) {
         std::string reason;
         if (!Start_Child(engine, {settings.path}, reason)) {
@@ -149,6 +172,7 @@ bool Start_Search(Engine_Pool &pool, int engine, long long task,
                   const std::string &position_command, std::string &why) {
     pool.task_of[engine] = task;
     pool.answer_of[engine] = Engine_Answer();
+    pool.started_at[engine] = std::chrono::steady_clock::now();
     const std::string commands = "ucinewgame\n" + position_command + "\ngo depth " +
                                  std::to_string(pool.settings.depth) + "\n";
     if (Write_To_Child(pool.engines[engine], commands))
@@ -183,6 +207,7 @@ bool Next_Answer(Engine_Pool &pool, long long &task, Engine_Answer &answer, std:
             why = "no search is running";
             return false;
         }
+        Pause_Microseconds(Gather_Microseconds(pool));
         if (!Wait_For_Output(busy)) {
             why = Engine_Name(pool) + " cannot be read during a search";
             return false;
@@ -203,4 +228,5 @@ void Stop_Engines(Engine_Pool &pool) {
     pool.engines.clear();
     pool.task_of.clear();
     pool.answer_of.clear();
+    pool.started_at.clear();
 }

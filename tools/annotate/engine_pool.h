@@ -3,6 +3,7 @@
 // its result depends on the position, the depth and the table size only, never on which engine
 // ran it or when.
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct Engine_Pool {
     std::vector<Child_Process> engines;
     std::vector<long long> task_of;       // per engine: the task it searches, or -1 when idle
     std::vector<Engine_Answer> answer_of; // per engine: the answer being read
+    std::vector<std::chrono::steady_clock::time_point> started_at; // per engine: its search's start
 };
 
 // Starts count engines and waits for each to finish its UCI handshake (uci, the Hash option,

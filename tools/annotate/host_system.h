@@ -1,6 +1,7 @@
 // What zantor-annotate asks of the operating system beyond child processes: where it was
 // started from, how many cores it may use, whether standard error is a terminal, files named
-// in UTF-8 and files written durably. host_system_posix.cpp and host_system_windows.cpp.
+// in UTF-8, files written durably and short pauses. host_system_posix.cpp and
+// host_system_windows.cpp.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -22,6 +23,9 @@ std::FILE *Open_File(const std::string &path, const char *mode);
 bool File_Exists(const std::string &path);
 // Whether two names reach the same file (both must exist).
 bool Same_File(const std::string &a, const std::string &b);
+// Sleeps about that many microseconds (on Windows not at all: a sleep there lasts a timer tick,
+// about 15.6 ms, far longer than the pauses asked for).
+void Pause_Microseconds(long long microseconds);
 
 // A file that whole pieces are appended to, each one on the disk before the call returns.
 struct Durable_File;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 struct Durable_File {
@@ -32,6 +33,15 @@ int Usable_Cores() {
         return CPU_COUNT(&set);
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<int>(online) : 1;
+}
+
+void Pause_Microseconds(long long microseconds) {
+    if (microseconds <= 0)
+        return;
+    timespec wanted;
+    wanted.tv_sec = static_cast<time_t>(microseconds / 1000000);
+    wanted.tv_nsec = static_cast<long>(microseconds % 1000000 * 1000);
+    nanosleep(&wanted, nullptr);
 }
 
 bool Standard_Error_Is_Terminal() {

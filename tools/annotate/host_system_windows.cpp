@@ -82,6 +82,8 @@ int Usable_Cores() {
     return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
 }
 
+void Pause_Microseconds(long long) {}
+
 bool Standard_Error_Is_Terminal() {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
