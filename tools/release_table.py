@@ -150,7 +150,8 @@ def result_row(results, suite):
         return NOT_RUN, "%d of %d (%s): %s" % (len(unrun), len(names), results[unrun[0]][1],
                                               ", ".join(unrun[:3]))
     if skipped:
-        return SKIPPED, results[skipped[0]][1]
+        part = "" if len(skipped) == len(names) else "%d of %d: " % (len(skipped), len(names))
+        return SKIPPED, part + results[skipped[0]][1]
     return PASSED, "%d test%s" % (len(names), "" if len(names) == 1 else "s")
 
 

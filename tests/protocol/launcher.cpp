@@ -30,6 +30,14 @@ bool Load_Launcher(const std::string &path, Launcher &launcher, std::string &err
             launcher.perft.push_back(value);
         } else if (key == "bench") {
             launcher.bench.push_back(value);
+        } else if (key == "annotate") {
+            launcher.annotate.push_back(value);
+        } else if (key == "annotate_absent") {
+            launcher.annotate_absent = value;
+        } else if (key == "annotate_engine") {
+            launcher.annotate_engine.push_back(value);
+        } else if (key == "windows_paths") {
+            launcher.windows_paths = value == "yes";
         } else if (key == "line_end") {
             launcher.crlf = value == "CRLF";
         } else if (key == "status_variable") {
@@ -41,6 +49,10 @@ bool Load_Launcher(const std::string &path, Launcher &launcher, std::string &err
     if (launcher.name.empty() || launcher.engine.empty() || launcher.perft.empty() ||
         launcher.bench.empty()) {
         error = path + " lacks a name or one of the engine, perft and bench commands";
+        return false;
+    }
+    if (launcher.annotate.empty() == launcher.annotate_absent.empty()) {
+        error = path + " needs either the annotate command or the reason for its absence";
         return false;
     }
     if (launcher.time_scale < 1.0)
@@ -91,8 +103,19 @@ bool Start_Reference_Engine(Engine_Session &session) {
     return session.Start_Command({ZANTOR_ENGINE});
 }
 
-Program_Outcome Run_Keeping_Error(const std::vector<std::string> &command, const std::string &input,
-                                  double timeout_seconds) {
+std::string Program_Path(const std::string &path) {
+    if (!current.windows_paths)
+        return path;
+    std::string windows = "Z:" + path;
+    for (char &c : windows)
+        if (c == '/')
+            c = '\\';
+    return windows;
+}
+
+namespace {
+Program_Outcome Run_Into_Files(const std::vector<std::string> &command, const std::string &input,
+                               double timeout_seconds, const std::string &status_variable) {
     char path[] = "/tmp/zantor-stderr-XXXXXX";
     const int fd = mkstemp(path);
     Program_Outcome outcome;
@@ -103,13 +126,29 @@ Program_Outcome Run_Keeping_Error(const std::vector<std::string> &command, const
     close(fd);
     std::vector<std::string> wrapped = {"/bin/sh", "-c", "exec \"$@\" 2>\"$0\"", path};
     wrapped.insert(wrapped.end(), command.begin(), command.end());
-    outcome.run = Run_Program(wrapped, input, timeout_seconds, current.status_variable);
+    outcome.run = Run_Program(wrapped, input, timeout_seconds, status_variable);
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
-    outcome.error = Plain(text.str());
+    outcome.error = text.str();
     std::remove(path);
     return outcome;
+}
+} // namespace
+
+Program_Outcome Run_Keeping_Error(const std::vector<std::string> &command, const std::string &input,
+                                  double timeout_seconds) {
+    Program_Outcome outcome =
+        Run_Into_Files(command, input, timeout_seconds, current.status_variable);
+    outcome.error = Plain(outcome.error);
+    return outcome;
+}
+
+Program_Outcome Run_Reference_Annotate(const std::vector<std::string> &arguments,
+                                       double timeout_seconds) {
+    std::vector<std::string> command = {ZANTOR_ANNOTATE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run_Into_Files(command, "", timeout_seconds, "");
 }
 
 namespace {

@@ -9,18 +9,25 @@
 
 struct Launcher {
     std::string name;
-    std::vector<std::string> engine; // starts the engine on standard input and output
-    std::vector<std::string> perft;  // the perft tool; the arguments are appended
-    std::vector<std::string> bench;  // the bench tool; the arguments are appended
-    bool crlf = false;               // the program writes every line end as "\r\n"
-    double time_scale = 1.0;         // emulators and Wine start and run slower
+    std::vector<std::string> engine;   // starts the engine on standard input and output
+    std::vector<std::string> perft;    // the perft tool; the arguments are appended
+    std::vector<std::string> bench;    // the bench tool; the arguments are appended
+    std::vector<std::string> annotate; // zantor-annotate; the arguments are appended
+    std::string annotate_absent;       // why the build has no zantor-annotate (then empty)
+    // The engine command zantor-annotate must be handed (--engine) when it cannot start the
+    // engine beside it, as under an emulator; empty when it can.
+    std::vector<std::string> annotate_engine;
+    bool windows_paths = false; // the programs name files as Windows does (the root as drive Z)
+    bool crlf = false;          // the program writes every line end as "\r\n"
+    double time_scale = 1.0;    // emulators and Wine start and run slower
     // The environment variable through which the programs are told where to write their exit
     // status (see Engine_Session::status_variable); empty when their Unix status is reliable.
     std::string status_variable;
 };
 
 // Reads a launcher file: one "key value" per line, a command as one line per word. False, with
-// the reason in error, when the file is missing or incomplete.
+// the reason in error, when the file is missing or incomplete (zantor-annotate is there or its
+// absence is explained).
 bool Load_Launcher(const std::string &path, Launcher &launcher, std::string &error);
 
 // The launcher the suite runs against, loaded by the suite's main.
@@ -42,6 +49,9 @@ bool Start_Engine(Engine_Session &session);
 // The native Linux engine of this build, the reference for transcripts.
 bool Start_Reference_Engine(Engine_Session &session);
 
+// A file of this machine as the current launcher's programs name it.
+std::string Program_Path(const std::string &path);
+
 // A program's run with what it wrote to standard error, line ends made "\n".
 struct Program_Outcome {
     Engine_Run run;
@@ -52,6 +62,11 @@ struct Program_Outcome {
 // into a file (the suite's sessions leave standard error to the terminal).
 Program_Outcome Run_Keeping_Error(const std::vector<std::string> &command, const std::string &input,
                                   double timeout_seconds);
+
+// The native Linux zantor-annotate of this build with these arguments, the reference for the
+// launchers' (standard error as Run_Keeping_Error keeps it).
+Program_Outcome Run_Reference_Annotate(const std::vector<std::string> &arguments,
+                                       double timeout_seconds);
 
 // Runs a tool of the current launcher with these arguments and its input closed.
 Engine_Run Run_Perft(const std::vector<std::string> &arguments, double timeout_seconds);

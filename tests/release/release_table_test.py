@@ -88,6 +88,8 @@ class ReleaseTable(unittest.TestCase):
              "passed 2 tests, under qemu-x86_64 -cpu max", True),
             ("windows32 skipped", dict(windows32, **{"windows32.not_run": "notrun"}), FILES[1],
              "windows32", "SKIPPED " + SKIP_REASON, False),
+            ("some cases skipped", dict(PASSING, **{"tarball_v3.Tools.Bench": "notrun"}),
+             FILES[0], "tarball_v3", "SKIPPED 1 of 2: " + SKIP_REASON, False),
             ("a failure", dict(PASSING, **{"tarball_v3.Tools.Bench": "fail"}), FILES[0],
              "tarball_v3", "FAILED 1 of 2: tarball_v3.Tools.Bench", False),
             ("a suite missing", windows32, FILES[1], "windows32",

@@ -194,7 +194,10 @@ bool Check_Output_Game(Game_Output &output, const Pgn_Game &input_game,
 }
 
 bool Open_Output(Game_Output &output, std::string &why) {
-    if (output.path.empty() || output.file != nullptr)
+    // A shard's games on standard output make a shard's file too, for --merge to take.
+    if (output.path.empty())
+        return output.shard_header.empty() || Write_Output(output, output.shard_header, why);
+    if (output.file != nullptr)
         return true;
     std::string reason;
     output.file = Open_Durable_File(output.path, output.keep_bytes, reason);

@@ -37,7 +37,8 @@ bool Checking_Output(const Game_Output &output);
 // after the last game found, cuts the file and opens it for writing.
 bool Check_Output_Game(Game_Output &output, const Pgn_Game &input_game,
                        const std::string &annotator, std::string &why);
-// Opens the output for writing, cut after the kept games (call when no game is left to check).
+// Opens the output for writing, cut after the kept games, and starts a fresh shard's output with
+// its header, on standard output too (call when no game is left to check).
 bool Open_Output(Game_Output &output, std::string &why);
 // Writes text whole (and durably, to a file).
 bool Write_Output(Game_Output &output, const std::string &text, std::string &why);
