@@ -54,10 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "pei-x86-64"},
         Program_Case{"Bench64", ZANTOR_WINDOWS_64 "/zantor-bench.exe", ZANTOR_OBJDUMP_64,
                      "pei-x86-64"},
+        Program_Case{"Annotate64", ZANTOR_WINDOWS_64 "/zantor-annotate.exe", ZANTOR_OBJDUMP_64,
+                     "pei-x86-64"},
         Program_Case{"Engine32", ZANTOR_WINDOWS_32 "/zantor.exe", ZANTOR_OBJDUMP_32, "pei-i386"},
         Program_Case{"Perft32", ZANTOR_WINDOWS_32 "/zantor-perft.exe", ZANTOR_OBJDUMP_32,
                      "pei-i386"},
         Program_Case{"Bench32", ZANTOR_WINDOWS_32 "/zantor-bench.exe", ZANTOR_OBJDUMP_32,
+                     "pei-i386"},
+        Program_Case{"Annotate32", ZANTOR_WINDOWS_32 "/zantor-annotate.exe", ZANTOR_OBJDUMP_32,
                      "pei-i386"}),
     [](const ::testing::TestParamInfo<Program_Case> &info) { return info.param.name; });
 
