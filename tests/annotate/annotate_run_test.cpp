@@ -154,9 +154,11 @@ struct Refusal {
 };
 
 TEST(AnnotateRun, UsageErrorsAndBadInputAreRefusedClearly) {
-    const std::string binary("\x7f"
-                             "ELF\x02\x01\x01\0\0\0\xff\xfe\x00\x10",
-                             16);
+    // The start of an executable, NUL bytes included: its length is the literal's, less the
+    // terminating NUL.
+    static const char executable_start[] = "\x7f"
+                                           "ELF\x02\x01\x01\0\0\0\xff\xfe\x00\x10";
+    const std::string binary(executable_start, sizeof executable_start - 1);
     const std::vector<Refusal> cases = {
         {{"--depth", "2"}, binary, 2, "standard input is not PGN"},
         {{"--depth", "2", "/nonexistent/games.pgn"}, "", 2, "/nonexistent/games.pgn: no such file"},
