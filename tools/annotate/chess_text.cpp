@@ -16,7 +16,7 @@ bool Side_In_Check(const Board_Position &p, Side s) {
 }
 
 Side Side_To_Move(const Board_Position &p) {
-    return p.colour_move == 1 ? WHITE : BLACK;
+    return p.colour_move == WHITE ? WHITE : BLACK;
 }
 
 bool Is_Capture(Move m) {
@@ -403,7 +403,7 @@ void Play(Board_Position &p, Move m) {
     if (index < 0)
         return;
     Undo_Record undo;
-    if (p.colour_move == 1)
+    if (p.colour_move == WHITE)
         Make_Move<WHITE>(p, list, static_cast<uint8_t>(index), undo);
     else
         Make_Move<BLACK>(p, list, static_cast<uint8_t>(index), undo);
@@ -467,7 +467,7 @@ std::string San_Of(const Board_Position &p, Move m) {
         }
     }
     Undo_Record undo;
-    if (q.colour_move == 1)
+    if (q.colour_move == WHITE)
         Make_Move<WHITE>(q, list, static_cast<uint8_t>(index), undo);
     else
         Make_Move<BLACK>(q, list, static_cast<uint8_t>(index), undo);
@@ -565,7 +565,7 @@ std::string Fen_Of(const Board_Position &p, int halfmove_clock, int fullmove_num
         if (rank != 0)
             fen += '/';
     }
-    fen += p.colour_move == 1 ? " w " : " b ";
+    fen += p.colour_move == WHITE ? " w " : " b ";
     std::string rights;
     if (p.castling_K)
         rights += 'K';

@@ -551,7 +551,7 @@ void Game_Reading::Set_Up() {
         Fault(g.first_line, Line_Text(g.first_line), "bad FEN tag: " + why);
         return;
     }
-    white_first = position.colour_move == 1;
+    white_first = position.colour_move == WHITE;
 }
 
 // A variation, from its '(' to the matching ')', kept as its tokens' text with one blank between.

@@ -148,7 +148,7 @@ std::string Write_Game(const Pgn_Game &game, const std::vector<Pgn_Tag> &extra_t
     Board_Position position;
     std::string why;
     bool replayed = Set_Game_Position(position, game.start_fen, why);
-    const bool white_first = !replayed || position.colour_move == 1;
+    const bool white_first = !replayed || position.colour_move == WHITE;
     const int first_number = Fen_Move_Number(game.start_fen);
 
     // Why an unreadable game is not annotated, and the rest of it as read: after the last move's
