@@ -55,12 +55,13 @@ bool Tame(std::string &line, Line_Counts &counts) {
     }
     if (line.compare(0, 10, "setoption ") == 0) {
         // Any size up to 1024 megabytes is valid, but clearing a large table takes long.
-        const size_t at = line.find("Hash value ");
+        static const std::string hash_value = "Hash value ";
+        const size_t at = line.find(hash_value);
         if (at == std::string::npos)
             return true;
         if (++counts.resizes > MAX_RESIZES)
             return false;
-        if (static_cast<uint16_t>(Read_Decimal(line.c_str() + at + 11)) > 4)
+        if (static_cast<uint16_t>(Read_Decimal(line.c_str() + at + hash_value.size())) > 4)
             line = line.substr(0, at) + "Hash value 4";
     }
     return true;
