@@ -1,4 +1,4 @@
-// Builds the package from the repository: the three WebAssembly programs (Emscripten through
+// Builds the package from the repository: the four WebAssembly programs (Emscripten through
 // CMake) into dist/, and the page into www/ (bundled with esbuild). Installs nothing itself but
 // the pinned npm packages (npm ci) when they are missing or out of date.
 //   npm --prefix web run build
@@ -14,7 +14,7 @@ const web = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
 const repository = path.dirname(web);
 const buildDir = path.resolve(process.env.ZANTOR_WASM_BUILD_DIR || path.join(repository, 'build-wasm'));
 const jobs = process.env.ZANTOR_JOBS || String(os.availableParallelism?.() ?? os.cpus().length);
-const programs = ['zantor', 'zantor-perft', 'zantor-bench'];
+const programs = ['zantor', 'zantor-perft', 'zantor-bench', 'zantor-annotate'];
 
 function run(command, args, options = {}) {
   console.log(`> ${command} ${args.join(' ')}`);
