@@ -24,7 +24,8 @@ EM_JS(void, Node_Pause, (double milliseconds),
 
 // NODERAWFS reads and writes descriptors 0 to 2 itself: reading fd 0 from a worker fails on a
 // non-blocking pipe, and the console's main thread reads it already. Standard input is taken
-// from the channel instead, standard output and error through the worker's writes.
+// from the channel instead, standard output and error through the worker's writes (a write
+// that fails, as to a closed pipe, fails the C library's write as it would natively).
 EM_JS(void, Use_Worker_Streams, (), {
     const read = FS.read;
     const write = FS.write;
@@ -38,7 +39,8 @@ EM_JS(void, Use_Worker_Streams, (), {
     FS.write = function(stream, buffer, offset, length, position) {
         if (stream.fd != 1 && stream.fd != 2)
             return write.apply(this, arguments);
-        Module["zantorWrite"](stream.fd, buffer.subarray(offset, offset + length));
+        if (!Module["zantorWrite"](stream.fd, buffer.subarray(offset, offset + length)))
+            throw new FS.ErrnoError(ERRNO_CODES.EIO);
         return length;
     };
 });

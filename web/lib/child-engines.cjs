@@ -187,7 +187,7 @@ function ringOutput({ outputRing, state, doorbell }) {
   let over = false;
   return {
     write(bytes) {
-      if (!over) writeRing(outputRing, bytes, gone, bell);
+      return !over && writeRing(outputRing, bytes, gone, bell);
     },
     end(status) {
       if (over) return;

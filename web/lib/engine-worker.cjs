@@ -143,9 +143,11 @@ function openInput(config) {
 function startProgram(create, config, input, post, writeFd, hooks = {}) {
   const pending = { 1: [], 2: [] };
 
+  // False when the bytes could not be written (a closed pipe).
   function emit(fd, chunk) {
-    if (config.output === 'fd' || config.output === 'ring') writeFd(fd, chunk);
-    else post({ type: 'output', fd, bytes: chunk });
+    if (config.output === 'fd' || config.output === 'ring') return writeFd(fd, chunk);
+    post({ type: 'output', fd, bytes: chunk });
+    return true;
   }
 
   function flush(fd) {
@@ -174,7 +176,7 @@ function startProgram(create, config, input, post, writeFd, hooks = {}) {
     // Whole writes of a program that has its own standard streams (tools/annotate/host_system_web.cpp).
     zantorWrite: (fd, bytes) => {
       flush(fd);
-      emit(fd, Uint8Array.from(bytes));
+      return emit(fd, Uint8Array.from(bytes));
     },
     stdin: () => null,
     stdout: device(1),
@@ -215,7 +217,8 @@ if (typeof importScripts === 'function') {
 } else {
   const { workerData, parentPort } = require('node:worker_threads');
   const fs = require('node:fs');
-  // A pipe may be non-blocking: wait for room instead of losing output.
+  // A pipe may be non-blocking: wait for room instead of losing output. False when the output
+  // cannot be written at all (its reader has gone).
   const pause = new Int32Array(new SharedArrayBuffer(4));
   const writeFd = (fd, bytes) => {
     let offset = 0;
@@ -223,10 +226,11 @@ if (typeof importScripts === 'function') {
       try {
         offset += fs.writeSync(fd, bytes, offset, bytes.length - offset);
       } catch (error) {
-        if (error.code !== 'EAGAIN') return;
+        if (error.code !== 'EAGAIN') return false;
         Atomics.wait(pause, 0, 0, 1);
       }
     }
+    return true;
   };
   let post = (message) => parentPort.postMessage(message);
   let write = writeFd;
