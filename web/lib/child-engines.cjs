@@ -135,7 +135,7 @@ function openChildEngines() {
     },
     write(id, bytes) {
       const engine = engines.get(id);
-      return writeRing(engine.input, bytes, () => ended(engine) || engine.inputClosed);
+      return writeRing(engine.input, bytes, () => ended(engine));
     },
     // Returns once one of the engines has output waiting or has ended its output.
     wait(ids) {
@@ -160,7 +160,6 @@ function openChildEngines() {
     end(id) {
       const engine = engines.get(id);
       engines.delete(id);
-      engine.inputClosed = true;
       closeRing(engine.input);
       Atomics.store(engine.state, READER_GONE, 1);
       Atomics.notify(new Int32Array(engine.output, 0, 4), READ);
