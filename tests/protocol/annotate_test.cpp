@@ -119,14 +119,15 @@ class Annotate_Launcher : public ::testing::Test {
             std::remove(engine_script.c_str());
     }
 
-    // The launcher's zantor-annotate with these arguments, and the engine script before them
-    // for a run that searches.
-    Program_Outcome Annotate(const std::vector<std::string> &arguments, bool searches = true) {
+    // The launcher's zantor-annotate with these arguments and this input, and the engine script
+    // before them for a run that searches.
+    Program_Outcome Annotate(const std::vector<std::string> &arguments, bool searches = true,
+                             const std::string &input = "") {
         std::vector<std::string> command = Current_Launcher().annotate;
         if (searches && !engine_script.empty())
             command.insert(command.end(), {"--engine", engine_script});
         command.insert(command.end(), arguments.begin(), arguments.end());
-        Program_Outcome outcome = Run_Keeping_Error(command, "", Scaled(60));
+        Program_Outcome outcome = Run_Keeping_Error(command, input, Scaled(60));
         EXPECT_FALSE(outcome.run.timed_out) << "no end within " << Scaled(60) << " s";
         return outcome;
     }
@@ -161,6 +162,19 @@ TEST_F(Annotate_Launcher, AnnotatesAsTheLinuxBuildDoes) {
     // the same games give the same file everywhere.
     EXPECT_EQ(run.run.output, reference.plain.run.output);
     EXPECT_EQ(run.error, With_Launcher_Path(reference.plain.error));
+}
+
+TEST_F(Annotate_Launcher, ReadsGamesFromStandardInput) {
+    // Piped in, as from zstdcat: the same games, with the input named as standard input.
+    const Program_Outcome expected = Run_Reference_Annotate(settings, 120, games);
+    ASSERT_EQ(expected.run.exit_status, status_some_not_annotated) << expected.error;
+    EXPECT_NE(expected.error.find("(standard input line 12)"), std::string::npos) << expected.error;
+    EXPECT_EQ(expected.run.output, The_Reference().plain.run.output);
+
+    const Program_Outcome run = Annotate(settings, true, games);
+    EXPECT_EQ(run.run.exit_status, status_some_not_annotated) << run.error;
+    EXPECT_EQ(run.run.output, expected.run.output);
+    EXPECT_EQ(run.error, expected.error);
 }
 
 TEST_F(Annotate_Launcher, MergedShardsAreThePlainRun) {

@@ -145,10 +145,10 @@ Program_Outcome Run_Keeping_Error(const std::vector<std::string> &command, const
 }
 
 Program_Outcome Run_Reference_Annotate(const std::vector<std::string> &arguments,
-                                       double timeout_seconds) {
+                                       double timeout_seconds, const std::string &input) {
     std::vector<std::string> command = {ZANTOR_ANNOTATE};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return Run_Into_Files(command, "", timeout_seconds, "");
+    return Run_Into_Files(command, input, timeout_seconds, "");
 }
 
 namespace {

@@ -63,10 +63,10 @@ struct Program_Outcome {
 Program_Outcome Run_Keeping_Error(const std::vector<std::string> &command, const std::string &input,
                                   double timeout_seconds);
 
-// The native Linux zantor-annotate of this build with these arguments, the reference for the
-// launchers' (standard error as Run_Keeping_Error keeps it).
+// The native Linux zantor-annotate of this build with these arguments and this input, the
+// reference for the launchers' (standard error as Run_Keeping_Error keeps it).
 Program_Outcome Run_Reference_Annotate(const std::vector<std::string> &arguments,
-                                       double timeout_seconds);
+                                       double timeout_seconds, const std::string &input = "");
 
 // Runs a tool of the current launcher with these arguments and its input closed.
 Engine_Run Run_Perft(const std::vector<std::string> &arguments, double timeout_seconds);

@@ -1,7 +1,8 @@
 // Child programs with pipes to their standard input and output, waited on together from one
 // thread: the engines of zantor-annotate. The operating system's side lives in
-// child_process_posix.cpp and child_process_windows.cpp; splitting output into lines is shared
-// (child_process.cpp).
+// child_process_posix.cpp and child_process_windows.cpp (and child_process_web.cpp, where the
+// children are worker threads running the WebAssembly engine); splitting output into lines is
+// shared (child_process.cpp).
 #pragma once
 #include <string>
 #include <vector>

@@ -1,7 +1,9 @@
 // What zantor-annotate asks of the operating system beyond child processes: where it was
 // started from, how many cores it may use, whether standard error is a terminal, files named
-// in UTF-8, files written durably and short pauses. host_system_posix.cpp and
-// host_system_windows.cpp.
+// in UTF-8, files written durably and short pauses. host_system_posix.cpp with
+// host_files_posix.cpp and durable_file_posix.cpp, host_system_windows.cpp, and
+// host_system_web.cpp (WebAssembly under Node.js) with host_files_posix.cpp and
+// durable_file_web.cpp.
 #pragma once
 #include <cstdio>
 #include <string>

@@ -5,16 +5,17 @@ import { Worker } from 'node:worker_threads';
 import { fileURLToPath } from 'node:url';
 import { createRing, RingWriter } from './ring.js';
 
-/** Path of a built program ('zantor', 'zantor-perft' or 'zantor-bench'). */
+/** Path of a built program ('zantor', 'zantor-perft', 'zantor-bench' or 'zantor-annotate'). */
 export function programPath(name) {
   return fileURLToPath(new URL(`../dist/${name}.cjs`, import.meta.url));
 }
 
-export function runConsole(name, args, { readsInput = true } = {}) {
+// childEngines: the program starts engines of its own (zantor-annotate, lib/child-engines.cjs).
+export function runConsole(name, args, { readsInput = true, childEngines = false } = {}) {
   const ring = createRing();
   const input = new RingWriter(ring);
   const worker = new Worker(new URL('./engine-worker.cjs', import.meta.url), {
-    workerData: { program: programPath(name), ring, args, output: 'fd' },
+    workerData: { program: programPath(name), ring, args, output: 'fd', children: childEngines },
   });
   let status = null;
   worker.on('message', (message) => {
@@ -31,7 +32,15 @@ export function runConsole(name, args, { readsInput = true } = {}) {
   worker.on('exit', (code) => process.exit(status ?? code));
 
   if (readsInput) {
-    process.stdin.on('data', (chunk) => input.write(new Uint8Array(chunk)));
+    process.stdin.on('data', (chunk) => {
+      input.write(new Uint8Array(chunk));
+      // Input the program has no room for yet is read on only once it has taken it, so that a
+      // long stream of games piped in is not held in memory.
+      if (input.held > 0) {
+        process.stdin.pause();
+        input.onDrained = () => process.stdin.resume();
+      }
+    });
     process.stdin.on('end', () => input.close());
     // A closed or broken input is the end of input, as for the native program.
     process.stdin.on('error', () => input.close());

@@ -11,8 +11,10 @@
 //
 // Output goes byte for byte (Emscripten's default output would decode it as UTF-8 and split it
 // into lines): either written straight to the process's descriptors (the Node console
-// programs) or posted to the host as { type: 'output', fd, bytes } chunks. The end is posted
-// as { type: 'exit', status } before the worker stops.
+// programs, output 'fd'), or standard output into a shared ring and the end into shared words
+// (output 'ring': an engine of zantor-annotate, lib/child-engines.cjs), or posted to the host as
+// { type: 'output', fd, bytes } chunks. The end is posted as { type: 'exit', status } before the
+// worker stops.
 
 const LINE_FEED = 10;
 
@@ -137,16 +139,22 @@ function openInput(config) {
   return input;
 }
 
-function startProgram(create, config, input, post, writeFd) {
+// hooks: more of the Module's settings (zantor-annotate's zantorChildren).
+function startProgram(create, config, input, post, writeFd, hooks = {}) {
   const pending = { 1: [], 2: [] };
+
+  // False when the bytes could not be written (a closed pipe).
+  function emit(fd, chunk) {
+    if (config.output === 'fd' || config.output === 'ring') return writeFd(fd, chunk);
+    post({ type: 'output', fd, bytes: chunk });
+    return true;
+  }
 
   function flush(fd) {
     const bytes = pending[fd];
     if (bytes.length === 0) return;
     pending[fd] = [];
-    const chunk = Uint8Array.from(bytes);
-    if (config.output === 'fd') writeFd(fd, chunk);
-    else post({ type: 'output', fd, bytes: chunk });
+    emit(fd, Uint8Array.from(bytes));
   }
 
   // Emscripten hands each byte over separately, as a signed char.
@@ -158,11 +166,17 @@ function startProgram(create, config, input, post, writeFd) {
   }
 
   return create({
+    ...hooks,
     arguments: config.args || [],
     zantorInput: input,
     zantorFlush: () => {
       flush(1);
       flush(2);
+    },
+    // Whole writes of a program that has its own standard streams (tools/annotate/host_system_web.cpp).
+    zantorWrite: (fd, bytes) => {
+      flush(fd);
+      return emit(fd, Uint8Array.from(bytes));
     },
     stdin: () => null,
     stdout: device(1),
@@ -203,7 +217,8 @@ if (typeof importScripts === 'function') {
 } else {
   const { workerData, parentPort } = require('node:worker_threads');
   const fs = require('node:fs');
-  // A pipe may be non-blocking: wait for room instead of losing output.
+  // A pipe may be non-blocking: wait for room instead of losing output. False when the output
+  // cannot be written at all (its reader has gone).
   const pause = new Int32Array(new SharedArrayBuffer(4));
   const writeFd = (fd, bytes) => {
     let offset = 0;
@@ -211,11 +226,39 @@ if (typeof importScripts === 'function') {
       try {
         offset += fs.writeSync(fd, bytes, offset, bytes.length - offset);
       } catch (error) {
-        if (error.code !== 'EAGAIN') return;
+        if (error.code !== 'EAGAIN') return false;
         Atomics.wait(pause, 0, 0, 1);
       }
     }
+    return true;
   };
-  const post = (message) => parentPort.postMessage(message);
-  startProgram(require(workerData.program), workerData, openInput(workerData), post, writeFd);
+  let post = (message) => parentPort.postMessage(message);
+  let write = writeFd;
+  const hooks = {};
+  if (workerData.output === 'ring') {
+    // An engine of zantor-annotate, whose thread never reads messages: standard output and the
+    // end go where it looks (its standard error is the process's, as a child process's is).
+    const { ringOutput, FAILED_STATUS } = require('./child-engines.cjs');
+    const output = ringOutput(workerData);
+    write = (fd, bytes) => (fd === 1 ? output.write(bytes) : writeFd(fd, bytes));
+    post = (message) => {
+      if (message.type === 'exit') output.end(message.status);
+      if (message.type === 'error') {
+        writeFd(2, Buffer.from(`${workerData.program}: ${message.message}\n`));
+        output.end(FAILED_STATUS);
+      }
+      parentPort.postMessage(message);
+    };
+  }
+  if (workerData.children) hooks.zantorChildren = require('./child-engines.cjs').openChildEngines();
+  const start = () => startProgram(require(workerData.program), workerData, openInput(workerData), post, write, hooks);
+  if (workerData.output !== 'ring') start();
+  else {
+    // No one would hear of the failure through the worker's error event.
+    try {
+      start();
+    } catch (error) {
+      post({ type: 'error', message: error.message });
+    }
+  }
 }

@@ -28,6 +28,8 @@ export class RingWriter {
     this.queue = [];
     this.closing = false;
     this.waiting = false;
+    /** Called once when every byte queued has reached the ring (then cleared). */
+    this.onDrained = null;
   }
 
   /** Queues bytes (a Uint8Array) for the engine. */
@@ -68,6 +70,11 @@ export class RingWriter {
       else this.queue[0] = bytes.subarray(count);
       Atomics.store(header, WRITE, (write + count) | 0);
       this.signal();
+    }
+    if (this.onDrained) {
+      const drained = this.onDrained;
+      this.onDrained = null;
+      drained();
     }
     if (this.closing && Atomics.load(header, CLOSED) === 0) {
       Atomics.store(header, CLOSED, 1);

@@ -1,5 +1,5 @@
-// Builds the package from the repository: the three WebAssembly programs (Emscripten through
-// CMake) into dist/, and the page into www/ (bundled with esbuild). Installs nothing itself but
+// Builds the package from the repository: the four WebAssembly programs and the page's review
+// module (Emscripten through CMake) into dist/, and the page into www/ (bundled with esbuild). Installs nothing itself but
 // the pinned npm packages (npm ci) when they are missing or out of date.
 //   npm --prefix web run build
 // Environment: ZANTOR_WASM_BUILD_DIR (CMake's build folder, default build-wasm beside web/),
@@ -14,7 +14,7 @@ const web = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
 const repository = path.dirname(web);
 const buildDir = path.resolve(process.env.ZANTOR_WASM_BUILD_DIR || path.join(repository, 'build-wasm'));
 const jobs = process.env.ZANTOR_JOBS || String(os.availableParallelism?.() ?? os.cpus().length);
-const programs = ['zantor', 'zantor-perft', 'zantor-bench'];
+const programs = ['zantor', 'zantor-perft', 'zantor-bench', 'zantor-annotate'];
 // The page's review module (zantor-annotate's reader, rules and writer): an ES module, no program.
 const modules = ['zantor-review'];
 

@@ -1,6 +1,6 @@
 // The npm tarball: packed, installed into an empty folder with no build step and no registry,
-// and run from there: the console program against the native engine, the perft tool, and the
-// ES module API.
+// and run from there: the console program against the native engine, the perft tool, the game
+// reviewer against the native one, and the ES module API.
 //   node --test test/pack.test.js   (ZANTOR_NATIVE: the native engine to compare with)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -41,6 +41,7 @@ test('the package holds the built programs and the page, and no dependencies', (
     'dist/zantor.cjs',
     'dist/zantor-perft.cjs',
     'dist/zantor-bench.cjs',
+    'dist/zantor-annotate.cjs',
     'www/index.html',
     'www/app.js',
   ]) {
@@ -79,6 +80,20 @@ test('the installed perft tool counts the start position', () => {
   const lines = result.stdout.toString().split('\n');
   assert.equal(lines.pop(), '', 'the output does not end with a line end');
   assert.equal(lines.pop(), String(perftCounts(startFen)[3]));
+});
+
+test('the installed zantor-annotate finds its engine and writes what the native one writes', () => {
+  assert.ok(native, 'ZANTOR_NATIVE must name the native engine');
+  // The native reviewer is built beside the native engine.
+  const reference = path.join(path.dirname(native), 'zantor-annotate');
+  const games = fs.readFileSync(path.join(webFolder, '..', 'tests', 'annotate', 'data', 'reykjavik_1972_6.pgn'));
+  const args = ['--depth', '3', '--jobs', '2', '--quiet'];
+  const installed = run(path.join(app, 'node_modules', '.bin', 'zantor-annotate'), args, games);
+  const expected = run(reference, args, games);
+  assert.equal(expected.status, 0, expected.stderr.toString());
+  assert.equal(installed.status, 0, installed.stderr.toString());
+  assert.ok(expected.stdout.includes('[%eval'));
+  assert.deepEqual(installed.stdout, expected.stdout);
 });
 
 test('the installed ES module starts the engine, waits for readyok and quits', () => {
