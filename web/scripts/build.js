@@ -1,6 +1,7 @@
 // Builds the package from the repository: the four WebAssembly programs and the page's review
-// module (Emscripten through CMake) into dist/, and the page into www/ (bundled with esbuild). Installs nothing itself but
-// the pinned npm packages (npm ci) when they are missing or out of date.
+// module (Emscripten through CMake) into dist/, and the page into www/ (bundled with esbuild).
+// Installs nothing itself but the pinned npm packages (npm ci) when they are missing or out of
+// date.
 //   npm --prefix web run build
 // Environment: ZANTOR_WASM_BUILD_DIR (CMake's build folder, default build-wasm beside web/),
 // ZANTOR_JOBS (parallel compile jobs, default the number of processors).
