@@ -1,11 +1,22 @@
 // The page: play Zantor on a board, watch it think, analyse, review a game. The game's state is in
-// game.js, the engine's lines are read in lines.js, its searches run through searches.js and the
-// board is board.js; this file wires them to the page's elements. Zantor runs in a worker
-// (../lib/zantor.js).
+// game.js, the engine's lines are read in lines.js, its searches run through searches.js, a
+// review's engines in review.js, the board is board.js, the move list and the graph are drawn by
+// move-list.js and graph.js, and storage.js keeps the page between visits; this file wires them
+// to the page's elements. Zantor runs in a worker (../lib/zantor.js).
 import { Chess } from 'chess.js';
 import { startEngine } from '../lib/zantor.js';
 import { createBoard } from './board.js';
-import { clockGo, clockText, createClock, flagFallen, parseControl, pressClock, runClock, timeLeft } from './clock.js';
+import {
+  TIME_CONTROLS,
+  clockGo,
+  clockText,
+  createClock,
+  flagFallen,
+  parseControl,
+  pressClock,
+  runClock,
+  timeLeft,
+} from './clock.js';
 import {
   START_FEN,
   createGame,
@@ -22,34 +33,46 @@ import {
   positionProblem,
   pvSan,
   savedOfGame,
+  setCursor,
+  setEval,
+  setFlag,
+  setHuman,
   takeBackPly,
   truncate,
 } from './game.js';
+import { drawGraph, plyAt } from './graph.js';
 import { moveOfUci, scoreText, whiteCp } from './lines.js';
+import { drawMoveList, sanMoves } from './move-list.js';
+import { REVIEW_DEPTH_MAX, createReviewer, reviewDepth } from './review.js';
 import { createSearches } from './searches.js';
+import { loadState, saveState } from './storage.js';
 
-// The graph clips scores here; a mate counts as the clip.
-const GRAPH_CLIP_CP = 1000;
-// Where the game and the settings are kept between visits.
-const STORAGE_KEY = 'zantor.page';
+// The page's service worker: it carries the engine's input where shared memory is missing, and
+// keeps the page for use offline.
+const SERVICE_WORKER = 'sw.js';
+// The fields kept between visits.
 const SETTINGS = ['strength-kind', 'strength', 'review-depth', 'time-control'];
 const CLOCK_TICK_MS = 100;
-// A review runs one engine per core, up to this many: each has its own memory, and more would
-// only share the same cores.
-const REVIEW_ENGINES_MAX = 8;
-const HELPER_START_MS = 15000;
 
 const $ = (id) => document.getElementById(id);
 
 let game = createGame();
 let mode = 'play'; // 'play', 'analyse' or 'review'
 let engine = null;
-const helpers = []; // the review's engines beside `engine`, started at the first review
-let helpersStarting = 0;
 let clock = null; // the game's clock (clock.js), or null when it is played with none
 const searches = createSearches({
   onBusy: (busy) => (document.body.dataset.engine = busy ? 'searching' : 'ready'),
 });
+// How many engines reviews have is on the body, for the page's tests.
+const reviewer = createReviewer({
+  searches,
+  engineOptions,
+  onEngines: (text) => (document.body.dataset.reviewEngines = text),
+});
+
+// The offered choices, from their one home.
+for (const control of TIME_CONTROLS) $('time-control').append(new Option(control, control));
+$('review-depth').max = String(REVIEW_DEPTH_MAX);
 
 function setMessage(text) {
   $('message').textContent = text;
@@ -130,7 +153,7 @@ function redraw() {
   $('fen').value = chess.fen();
   $('pgn').value = pgn();
   drawMoves();
-  drawGraph();
+  drawGraph($('graph'), game);
   $('take-back').disabled = game.moves.length === 0 || mode === 'review' || game.flag !== null;
   $('stop').disabled = mode === 'play';
   $('analyse').disabled = mode !== 'play';
@@ -168,7 +191,7 @@ function tick() {
   if (!clock || clock.running === null) return;
   const fallen = flagFallen(clock, performance.now());
   if (fallen && !game.flag) {
-    game.flag = fallen;
+    setFlag(game, fallen);
     searches.abort();
     redraw();
   } else drawClocks();
@@ -183,28 +206,17 @@ function pressFor(side) {
 
 function save() {
   const now = performance.now();
-  const settings = Object.fromEntries(SETTINGS.map((id) => [id, $(id).value]));
-  const saved = {
+  saveState({
     game: savedOfGame(game),
-    settings,
+    settings: Object.fromEntries(SETTINGS.map((id) => [id, $(id).value])),
     orientation: board.orientation(),
     clock: clock && { control: clock.control, left: { w: timeLeft(clock, 'w', now), b: timeLeft(clock, 'b', now) } },
-  };
-  try {
-    localStorage.setItem(STORAGE_KEY, JSON.stringify(saved));
-  } catch {
-    // Storage off or full: the page still plays, it only forgets.
-  }
+  });
 }
 
 function restore() {
-  let saved;
-  try {
-    saved = JSON.parse(localStorage.getItem(STORAGE_KEY));
-  } catch {
-    return;
-  }
-  if (!saved || typeof saved !== 'object') return;
+  const saved = loadState();
+  if (!saved) return;
   for (const id of SETTINGS) {
     const value = saved.settings?.[id];
     const element = $(id);
@@ -223,54 +235,10 @@ function restore() {
 }
 
 function drawMoves() {
-  const list = $('moves');
-  list.replaceChildren();
-  const chess = new Chess(game.startFen);
-  game.moves.forEach((move, index) => {
-    const turn = chess.turn();
-    const number = chess.moveNumber();
-    const played = chess.move(move);
-    if (turn === 'w' || index === 0) {
-      const label = document.createElement('span');
-      label.className = 'number';
-      label.textContent = turn === 'w' ? `${number}.` : `${number}…`;
-      list.append(label);
-    }
-    const span = document.createElement('span');
-    span.textContent = played.san;
-    span.dataset.ply = String(index + 1);
-    if (index + 1 === game.cursor) span.classList.add('current');
-    span.addEventListener('click', () => jumpTo(index + 1));
-    list.append(span);
-  });
+  drawMoveList($('moves'), game, sanMoves(game), jumpTo);
 }
 
-function drawGraph() {
-  const svg = $('graph');
-  const count = game.moves.length;
-  const x = (ply) => (count === 0 ? 0 : (ply / count) * 300);
-  const y = (cp) => 50 - (Math.max(-GRAPH_CLIP_CP, Math.min(GRAPH_CLIP_CP, cp)) / GRAPH_CLIP_CP) * 48;
-  let area = `M0,100 `;
-  let known = 0;
-  for (let ply = 0; ply <= count; ply++) {
-    const value = game.evals[ply];
-    if (value === undefined) continue;
-    area += `L${x(ply).toFixed(1)},${y(value).toFixed(1)} `;
-    known = ply;
-  }
-  area += `L${x(known).toFixed(1)},100 Z`;
-  svg.innerHTML =
-    `<path class="area" d="${area}"/>` +
-    `<line class="axis" x1="0" y1="50" x2="300" y2="50"/>` +
-    `<line class="cursor" x1="${x(game.cursor)}" y1="0" x2="${x(game.cursor)}" y2="100"/>`;
-  svg.dataset.points = String(game.evals.filter((value) => value !== undefined).length);
-}
-
-$('graph').addEventListener('click', (event) => {
-  const box = event.currentTarget.getBoundingClientRect();
-  const ply = Math.round(((event.clientX - box.left) / box.width) * game.moves.length);
-  jumpTo(Math.max(0, Math.min(game.moves.length, ply)));
-});
+$('graph').addEventListener('click', (event) => jumpTo(plyAt(event.currentTarget, game, event.clientX)));
 
 // ---- Play ----
 
@@ -278,7 +246,7 @@ async function jumpTo(ply) {
   if (mode === 'review') return;
   const signal = await searches.begin();
   if (signal.aborted) return;
-  game.cursor = ply;
+  setCursor(game, ply);
   redraw();
   if (mode === 'analyse') analyse();
 }
@@ -316,7 +284,7 @@ async function zantorMoves() {
   const ply = game.moves.length;
   const chess = positionAt(game, ply);
   if (mode === 'play' && game.cursor === ply && chess.isGameOver()) {
-    game.evals[ply] = finalEval(chess);
+    setEval(game, ply, finalEval(chess));
     redraw();
     return;
   }
@@ -333,14 +301,13 @@ async function zantorMoves() {
     setMessage(`Zantor answered an illegal move: ${result.bestmove}`);
     return;
   }
+  playAtCursor(game, moveRecord(played));
   // Its score is that of the position after the human's move and, along its line, after its own.
   if (result.info?.score) {
     const value = whiteCp(result.info.score, positionAt(game, ply).turn());
-    game.evals[ply] = value;
-    game.evals[ply + 1] = value;
+    setEval(game, ply, value);
+    setEval(game, ply + 1, value);
   }
-  game.moves.push(moveRecord(played));
-  game.cursor = game.moves.length;
   pressFor(played.color);
   redraw();
   zantorMoves();
@@ -368,44 +335,11 @@ async function stopAnalysis() {
   if (was === 'analyse') setStatus('Analysis stopped');
 }
 
-// How many engines reviews have, for the page's tests: 'starting' while one is still starting.
-function showReviewEngines() {
-  document.body.dataset.reviewEngines = helpersStarting > 0 ? 'starting' : String(1 + helpers.length);
-}
-
-// Starts one more engine for reviews and keeps it; resolves with it, or with null when it does
-// not start. One that has not answered in time is given up: a browser may fail to start a
-// worker without a word.
-async function startHelper() {
-  let helper = null;
-  try {
-    helper = await startEngine(engineOptions());
-    await helper.waitFor(
-      (line) => line === 'uciok ',
-      () => helper.send('uci'),
-      { timeout: HELPER_START_MS },
-    );
-    await helper.isReady({ timeout: HELPER_START_MS });
-  } catch {
-    helper?.terminate();
-    return null;
-  }
-  helpers.push(helper);
-  helper.exited.then(() => {
-    const at = helpers.indexOf(helper);
-    if (at >= 0) helpers.splice(at, 1);
-    showReviewEngines();
-  });
-  return helper;
-}
-
-// Every position of the game is searched to the review's depth, shared among the engines: Zantor's
-// own and one more per further core (started at the first review, each joining once it answers,
-// and kept). Each search starts from a cleared table ("ucinewgame"), so a score does not depend on
-// which engine took the position. An engine that dies hands its position back.
+// Every position of the game is searched to the review's depth (review.js), its score drawn as
+// it comes.
 async function review() {
   mode = 'review';
-  const depth = Math.max(1, Math.min(20, Math.floor(Number($('review-depth').value) || 1)));
+  const depth = reviewDepth($('review-depth').value);
   const progress = $('review-progress');
   const count = game.moves.length + 1;
   progress.hidden = false;
@@ -415,54 +349,29 @@ async function review() {
   const signal = await searches.begin();
   if (signal.aborted) return;
   setStatus(`Reviewing 1 of ${count}…`);
-  const waiting = [...Array(count).keys()];
   let done = 0;
-  let finish;
-  const finished = new Promise((resolve) => (finish = resolve));
-  const run = async (one) => {
-    while (waiting.length > 0 && !signal.aborted) {
-      const ply = waiting.shift();
+  const complete = await reviewer.run({
+    engine,
+    count,
+    depth,
+    signal,
+    commandOf: (ply) => (positionAt(game, ply).isGameOver() ? null : positionCommand(game, ply)),
+    onInfo: (ply, info) => showThinking(info, positionAt(game, ply)),
+    onAnswer: (ply, result) => {
       const chess = positionAt(game, ply);
-      if (chess.isGameOver()) {
-        game.evals[ply] = finalEval(chess);
-      } else {
-        const result = await searches.search(one, {
-          commands: ['ucinewgame', positionCommand(game, ply)],
-          go: `go depth ${depth}`,
-          signal,
-          onInfo: one === engine ? (info) => showThinking(info, chess) : undefined,
-        });
-        if (signal.aborted) return;
-        if (!result.bestmove) {
-          waiting.unshift(ply);
-          return;
-        }
-        if (result.info?.score) game.evals[ply] = whiteCp(result.info.score, chess.turn());
-      }
+      if (!result) setEval(game, ply, finalEval(chess));
+      else if (result.info?.score) setEval(game, ply, whiteCp(result.info.score, chess.turn()));
       done++;
       progress.value = done;
       if (done < count) setStatus(`Reviewing ${done + 1} of ${count}…`);
-      else finish();
-      drawGraph();
-    }
-  };
-  const wanted = Math.max(1, Math.min(REVIEW_ENGINES_MAX, navigator.hardwareConcurrency || 1));
-  const runs = [engine, ...helpers].map(run);
-  for (let more = wanted - 1 - helpers.length - helpersStarting; more > 0; more--) {
-    helpersStarting++;
-    const started = startHelper().finally(() => {
-      helpersStarting--;
-      showReviewEngines();
-    });
-    runs.push(started.then((helper) => helper && run(helper)));
-  }
-  showReviewEngines();
-  await Promise.race([Promise.all(runs), finished]);
+      drawGraph($('graph'), game);
+    },
+  });
   if (signal.aborted) return;
   progress.hidden = true;
   mode = 'play';
   redraw();
-  setStatus('Review done: click the graph to jump to a move');
+  setStatus(complete ? 'Review done: click the graph to jump to a move' : 'Review stopped: the engines ended');
 }
 
 // ---- Buttons and fields ----
@@ -488,7 +397,7 @@ $('new-game').addEventListener('click', () => {
 });
 
 $('side').addEventListener('change', () => {
-  game.human = $('side').value;
+  setHuman(game, $('side').value);
   board.setOrientation(game.human);
   redraw();
   zantorMoves();
@@ -566,7 +475,7 @@ function engineOptions() {
   return {
     workerUrl: 'engine-worker.js',
     programUrl: 'zantor.js',
-    serviceWorker: 'sw.js',
+    serviceWorker: SERVICE_WORKER,
     onError: (text) => setMessage(`Zantor: ${text}`),
   };
 }
@@ -593,10 +502,7 @@ async function startZantor() {
     document.body.dataset.engine = 'stopped';
     $('restart').hidden = false;
   });
-  await engine.waitFor(
-    (line) => line === 'uciok ',
-    () => engine.send('uci'),
-  );
+  await engine.uci();
   await engine.isReady();
   document.body.dataset.engine = 'ready';
   redraw();
@@ -609,4 +515,4 @@ redraw();
 startZantor();
 // The service worker also keeps the page for use offline (offline.js), from the next load on;
 // where the browser allows none, the page plays online all the same.
-navigator.serviceWorker?.register('sw.js').catch(() => {});
+navigator.serviceWorker?.register(SERVICE_WORKER).catch(() => {});

@@ -143,7 +143,11 @@ test('a new task stops the search of the one before and waits for its bestmove',
   await new Promise((resolve) => setImmediate(resolve));
   assert.equal(started, false, 'the new task began before the engine was idle');
   engine.write('bestmove e2e4');
-  assert.deepEqual(await result, { bestmove: 'e2e4', info: parseInfo('info depth 1 score cp 5 nodes 20 pv e2e4') });
+  assert.deepEqual(await result, {
+    bestmove: 'e2e4',
+    info: parseInfo('info depth 1 score cp 5 nodes 20 pv e2e4'),
+    lines: ['info depth 1 score cp 5 nodes 20 pv e2e4', 'bestmove e2e4'],
+  });
   assert.equal((await second).aborted, false);
   assert.deepEqual(infos, [1]);
   assert.deepEqual(busy, [true, false]);
