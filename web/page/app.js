@@ -5,6 +5,7 @@
 // to the page's elements. Zantor runs in a worker (../lib/zantor.js).
 import { Chess } from 'chess.js';
 import { startEngine } from '../lib/zantor.js';
+import { loadAnnotation } from './annotation.js';
 import { createBoard } from './board.js';
 import {
   TIME_CONTROLS,
@@ -20,13 +21,16 @@ import {
 import {
   START_FEN,
   createGame,
+  annotationSource,
   finalEval,
-  gameOfPgn,
+  gameOfRead,
+  gameOverAt,
   gameOfSaved,
   isOver,
   moveRecord,
   pgnText,
   playAtCursor,
+  playersOf,
   playStatus,
   positionAt,
   positionCommand,
@@ -37,12 +41,14 @@ import {
   setEval,
   setFlag,
   setHuman,
+  setInfo,
+  setReview,
   takeBackPly,
   truncate,
 } from './game.js';
 import { drawGraph, plyAt } from './graph.js';
 import { moveOfUci, scoreText, whiteCp } from './lines.js';
-import { drawMoveList, sanMoves } from './move-list.js';
+import { drawMoveList, moveName, sanMoves } from './move-list.js';
 import { REVIEW_DEPTH_MAX, createReviewer, reviewDepth } from './review.js';
 import { createSearches } from './searches.js';
 import { loadState, saveState } from './storage.js';
@@ -85,20 +91,34 @@ function setStatus(text) {
 // ---- Zantor ----
 
 function showThinking(info, chess) {
-  $('think-depth').textContent = info.depth ?? '–';
-  $('think-score').textContent = info.score ? scoreText(info.score, chess.turn()) : '–';
-  $('think-nodes').textContent = info.nodes ?? '–';
-  $('think-pv').textContent = pvSan(chess, info.pv);
+  $('think-depth').textContent = info?.depth ?? '–';
+  $('think-score').textContent = info?.score ? scoreText(info.score, chess.turn()) : '–';
+  $('think-nodes').textContent = info?.nodes ?? '–';
+  $('think-pv').textContent = info ? pvSan(chess, info.pv) : '';
 }
 
-// Searches the game's position at `ply` with `go`, showing Zantor's reports as they come.
+// The thinking panel shows the board's position: Zantor's last report on it, or how the game
+// ended there.
+function showSelectedThinking() {
+  const over = gameOverAt(game, game.cursor);
+  if (over) {
+    showThinking(null);
+    $('think-pv').textContent = over === 'checkmate' ? 'Checkmate' : 'Stalemate';
+  } else showThinking(game.infos[game.cursor], positionAt(game, game.cursor));
+}
+
+// Searches the game's position at `ply` with `go`, keeping Zantor's reports on it and showing
+// them as they come while that position is on the board.
 function searchAt(ply, go, signal) {
   const chess = positionAt(game, ply);
   return searches.search(engine, {
     commands: [positionCommand(game, ply)],
     go,
     signal,
-    onInfo: (info) => showThinking(info, chess),
+    onInfo: (info) => {
+      setInfo(game, ply, info);
+      if (game.cursor === ply) showThinking(info, chess);
+    },
   });
 }
 
@@ -114,17 +134,19 @@ function goCommand() {
   return depth ? `go depth ${strength()}` : `go movetime ${strength()}`;
 }
 
-// The players as the PGN names them.
+// The players as the PGN names them: a loaded game's own, else You and Zantor.
 function players() {
   const depth = $('strength-kind').value === 'depth';
   let zantor = 'Zantor';
   if (depth) zantor = `Zantor (depth ${strength()})`;
   else if (!clock) zantor = `Zantor (${strength()} ms per move)`;
-  return game.human === 'w' ? { w: 'You', b: zantor } : { w: zantor, b: 'You' };
+  return playersOf(game, game.human === 'w' ? { w: 'You', b: zantor } : { w: zantor, b: 'You' });
 }
 
+const control = () => (clock ? clock.control : 'none');
+
 function pgn() {
-  return pgnText(game, players(), clock ? clock.control : 'none');
+  return pgnText(game, players(), control());
 }
 
 // ---- The board ----
@@ -149,11 +171,20 @@ const board = createBoard($('board'), {
 
 function redraw() {
   const chess = positionAt(game, game.cursor);
-  board.show(chess.fen(), game.moves[game.cursor - 1]);
+  const judged = game.review?.annotated.plies[game.cursor - 1];
+  board.show(chess.fen(), game.moves[game.cursor - 1], judged?.judgement ? judged.best : null);
   $('fen').value = chess.fen();
   $('pgn').value = pgn();
-  drawMoves();
+  const sans = sanMoves(game);
+  drawMoveList($('moves'), game, sans, jumpTo);
   drawGraph($('graph'), game);
+  const names = players();
+  $('player-w').textContent = names.w;
+  $('player-b').textContent = names.b;
+  drawReview(judged);
+  announce(sans);
+  if (mode !== 'analyse' && document.body.dataset.engine !== 'searching') showSelectedThinking();
+  $('download-annotated').disabled = !game.review;
   $('take-back').disabled = game.moves.length === 0 || mode === 'review' || game.flag !== null;
   $('stop').disabled = mode === 'play';
   $('analyse').disabled = mode !== 'play';
@@ -161,6 +192,37 @@ function redraw() {
   if (mode === 'play') setStatus(playStatus(game));
   updateClock();
   save();
+}
+
+// After a review: each side's accuracy and counts, and what the move on the board should have been.
+function drawReview(judged) {
+  const annotated = game.review?.annotated;
+  $('review-summary').hidden = !annotated;
+  $('advice').textContent = judged?.advice ? judged.advice.replace(/^\([^)]*\)\s*/, '') : '';
+  $('advice').dataset.judgement = judged?.judgement ?? '';
+  $('review-line').textContent = judged?.judgement ? judged.line.join(' ') : '';
+  if (!annotated) return;
+  const names = players();
+  for (const [side, key] of [
+    ['w', 'white'],
+    ['b', 'black'],
+  ]) {
+    const review = annotated.sides[key];
+    const row = $(`summary-${side}`);
+    row.querySelector('.name').textContent = names[side];
+    row.querySelector('.accuracy').textContent = `${review.accuracy}%`;
+    for (const kind of ['inaccuracies', 'mistakes', 'blunders'])
+      row.querySelector(`.${kind}`).textContent = review[kind];
+  }
+}
+
+// The move on the board, said once in the polite live region when it changes ("12. Nf3, mistake").
+let announced = null;
+function announce(sans) {
+  const text = game.cursor === 0 ? 'Start' : moveName(game, game.cursor, sans[game.cursor - 1]);
+  if (text === announced) return;
+  announced = text;
+  $('announce').textContent = text;
 }
 
 // ---- The clock ----
@@ -232,10 +294,6 @@ function restore() {
     clock = createClock(saved.clock.control, { w: left.w, b: left.b });
   }
   board.setOrientation(saved.orientation === 'b' ? 'b' : saved.orientation === 'w' ? 'w' : game.human);
-}
-
-function drawMoves() {
-  drawMoveList($('moves'), game, sanMoves(game), jumpTo);
 }
 
 $('graph').addEventListener('click', (event) => jumpTo(plyAt(event.currentTarget, game, event.clientX)));
@@ -335,8 +393,9 @@ async function stopAnalysis() {
   if (was === 'analyse') setStatus('Analysis stopped');
 }
 
-// Every position of the game is searched to the review's depth (review.js), its score drawn as
-// it comes.
+// Every position of the game is searched as zantor-annotate searches it (review.js), to the
+// depth set, with the review module's hash size; its score is drawn as it comes. The answers
+// then give the marks, the accuracy and the annotated PGN (annotation.js).
 async function review() {
   mode = 'review';
   const depth = reviewDepth($('review-depth').value);
@@ -348,28 +407,49 @@ async function review() {
   redraw();
   const signal = await searches.begin();
   if (signal.aborted) return;
+  let annotation;
+  try {
+    annotation = await loadAnnotation();
+  } catch (error) {
+    setMessage(`The review cannot start: ${error.message}`);
+    stopAnalysis();
+    return;
+  }
+  if (signal.aborted) return;
+  const source = annotationSource(game, players(), control());
+  const read = annotation.readGame(source);
   setStatus(`Reviewing 1 of ${count}…`);
+  const answers = Array(count).fill(null);
   let done = 0;
   const complete = await reviewer.run({
     engine,
     count,
     depth,
+    setup: [`setoption name Hash value ${annotation.hashMegabytes}`],
     signal,
-    commandOf: (ply) => (positionAt(game, ply).isGameOver() ? null : positionCommand(game, ply)),
-    onInfo: (ply, info) => showThinking(info, positionAt(game, ply)),
+    commandOf: (ply) => (read.positions[ply].searched ? read.positions[ply].command : null),
     onAnswer: (ply, result) => {
       const chess = positionAt(game, ply);
-      if (!result) setEval(game, ply, finalEval(chess));
-      else if (result.info?.score) setEval(game, ply, whiteCp(result.info.score, chess.turn()));
+      if (!result) {
+        if (chess.isGameOver()) setEval(game, ply, finalEval(chess));
+      } else {
+        answers[ply] = { lines: result.lines };
+        if (result.info?.score) {
+          setEval(game, ply, whiteCp(result.info.score, chess.turn()));
+          setInfo(game, ply, result.info);
+        }
+      }
       done++;
       progress.value = done;
       if (done < count) setStatus(`Reviewing ${done + 1} of ${count}…`);
       drawGraph($('graph'), game);
+      if (ply === game.cursor) showSelectedThinking();
     },
   });
   if (signal.aborted) return;
   progress.hidden = true;
   mode = 'play';
+  if (complete) setReview(game, depth, annotation.annotateGame(source, answers, depth));
   redraw();
   setStatus(complete ? 'Review done: click the graph to jump to a move' : 'Review stopped: the engines ended');
 }
@@ -403,10 +483,12 @@ $('side').addEventListener('change', () => {
   zantorMoves();
 });
 
-$('flip').addEventListener('click', () => {
+function flip() {
   board.setOrientation(board.orientation() === 'w' ? 'b' : 'w');
   save();
-});
+}
+
+$('flip').addEventListener('click', flip);
 
 for (const id of ['strength-kind', 'strength', 'review-depth']) $(id).addEventListener('change', () => redraw());
 
@@ -420,14 +502,24 @@ $('time-control').addEventListener('change', () => {
   redraw();
 });
 
-$('download-pgn').addEventListener('click', () => {
+// Hands `text` to the browser as a file to save.
+function download(text, name) {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([`${pgn()}\n`], { type: 'application/x-chess-pgn' }));
-  link.download = `zantor-${game.date.replaceAll('.', '-')}.pgn`;
+  link.href = URL.createObjectURL(new Blob([text], { type: 'application/x-chess-pgn' }));
+  link.download = name;
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
+}
+
+const fileDate = () => game.date.replaceAll('.', '-');
+
+$('download-pgn').addEventListener('click', () => download(`${pgn()}\n`, `zantor-${fileDate()}.pgn`));
+
+// The annotated game as zantor-annotate writes it, byte for byte.
+$('download-annotated').addEventListener('click', () => {
+  if (game.review) download(game.review.annotated.pgn, `zantor-${fileDate()}-annotated.pgn`);
 });
 
 $('take-back').addEventListener('click', async () => {
@@ -454,10 +546,13 @@ $('load-fen').addEventListener('click', () => {
   newGame(createGame(fen, [], new Chess(fen).turn()));
 });
 
-$('load-pgn').addEventListener('click', () => {
+// The PGN is read by zantor-annotate's own reader (annotation.js): its tags, comments, NAGs and
+// variations stay with the game.
+$('load-pgn').addEventListener('click', async () => {
+  const text = $('pgn').value;
   let next;
   try {
-    next = gameOfPgn($('pgn').value);
+    next = gameOfRead((await loadAnnotation()).readGame(text), text);
   } catch (error) {
     setMessage(`Cannot read this PGN: ${error.message}`);
     return;
@@ -466,6 +561,45 @@ $('load-pgn').addEventListener('click', () => {
   // You take over the side to move, so the engine waits; "Review" scores the whole game.
   newGame(next);
 });
+
+// ---- Keys ----
+
+// The ply of the next move (`step` 1) or the one before (-1) that the review judged `judgement`.
+function judgedPly(judgement, step) {
+  const plies = game.review?.annotated.plies ?? [];
+  for (let ply = game.cursor + step; ply >= 1 && ply <= plies.length; ply += step) {
+    if (plies[ply - 1].judgement === judgement) return ply;
+  }
+  return null;
+}
+
+const JUMP_KEYS = { i: 'inaccuracy', m: 'mistake', b: 'blunder' };
+
+// The game's keys; none while typing in a field or while a dialog is open.
+document.addEventListener('keydown', (event) => {
+  if (event.ctrlKey || event.metaKey || event.altKey || event.defaultPrevented) return;
+  const target = event.target;
+  if (target.closest?.('input, textarea, select, [contenteditable], dialog')) return;
+  const key = event.key;
+  const last = game.moves.length;
+  let ply = null;
+  if (key === 'ArrowLeft') ply = game.cursor - 1;
+  else if (key === 'ArrowRight') ply = game.cursor + 1;
+  else if (key === 'Home' || key === 'ArrowUp') ply = 0;
+  else if (key === 'End' || key === 'ArrowDown') ply = last;
+  else if (JUMP_KEYS[key.toLowerCase()] && key.length === 1) {
+    ply = judgedPly(JUMP_KEYS[key.toLowerCase()], event.shiftKey ? -1 : 1);
+    if (ply === null) return;
+  } else if (key === 'f' || key === 'F') {
+    flip();
+  } else if (key === '?') {
+    $('keys').showModal();
+  } else return;
+  event.preventDefault();
+  if (ply !== null && ply >= 0 && ply <= last && ply !== game.cursor) jumpTo(ply);
+});
+
+$('show-keys').addEventListener('click', () => $('keys').showModal());
 
 // ---- Start ----
 

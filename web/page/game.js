@@ -274,7 +274,7 @@ function loadedTags(game) {
 function movetext(game) {
   const chess = new Chess(game.startFen);
   const notes = game.record?.notes ?? [];
-  const words = (game.record?.leadingComments ?? []).map((comment) => `{${comment}}`);
+  const words = (game.record?.leadingComments ?? []).map((comment) => `{ ${comment} }`);
   let numberBlack = true;
   game.moves.forEach((move, index) => {
     const number = chess.moveNumber();
@@ -285,7 +285,7 @@ function movetext(game) {
     words.push(san);
     const note = notes[index] ?? { nags: [], comments: [], variations: [] };
     words.push(...note.nags.map((nag) => `$${nag}`));
-    words.push(...note.comments.map((comment) => `{${comment}}`));
+    words.push(...note.comments.map((comment) => `{ ${comment} }`));
     words.push(...note.variations.map((variation) => `(${variation})`));
     numberBlack = note.comments.length + note.variations.length > 0;
   });
@@ -405,18 +405,4 @@ export function gameOfRead(read, text) {
     source: text,
   };
   return game;
-}
-
-/**
- * A game read from PGN text, the human on the side to move; throws on a PGN chess.js refuses or
- * one that starts from a position no game can reach.
- */
-export function gameOfPgn(text) {
-  const chess = new Chess();
-  chess.loadPgn(text);
-  const startFen = chess.getHeaders().FEN || START_FEN;
-  const problem = positionProblem(startFen);
-  if (problem) throw new Error(problem);
-  const moves = chess.history({ verbose: true }).map(moveRecord);
-  return createGame(startFen, moves, chess.turn());
 }

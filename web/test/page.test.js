@@ -6,18 +6,24 @@ import assert from 'node:assert/strict';
 import { MATE_CP, moveOfUci, parseBestmove, parseInfo, scoreText, whiteCp } from '../page/lines.js';
 import {
   START_FEN,
+  annotationSource,
   createGame,
-  gameOfPgn,
+  gameOfRead,
   gameOfSaved,
+  gameOverAt,
   gameResult,
   pgnText,
   playAtCursor,
+  playersOf,
   positionAt,
   positionCommand,
   positionProblem,
   pvSan,
   savedOfGame,
+  setInfo,
+  setReview,
   takeBackPly,
+  truncate,
 } from '../page/game.js';
 import { createSearches } from '../page/searches.js';
 import {
@@ -75,7 +81,7 @@ test('scores turn into White’s view whichever side was to move', () => {
   }
 });
 
-test('the game: position commands, a new line from the cursor, take-backs and a PGN read back', () => {
+test('the game: position commands, a new line from the cursor and take-backs', () => {
   const game = createGame();
   assert.equal(positionCommand(game, 0), `position fen ${START_FEN}`);
   for (const uci of ['e2e4', 'e7e5', 'g1f3']) playAtCursor(game, moveOfUci(uci));
@@ -90,11 +96,6 @@ test('the game: position commands, a new line from the cursor, take-backs and a 
   assert.equal(takeBackPly(game, true), 0);
   assert.equal(takeBackPly(game, false), 1);
   assert.equal(pvSan(positionAt(game, 2), ['g1f3', 'd7d6', 'e1e8', 'd2d4']), 'Nf3 d6');
-  const read = gameOfPgn('[SetUp "1"]\n[FEN "8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1"]\n\n1. b8=N Kf6 *');
-  assert.equal(read.startFen, '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1');
-  assert.deepEqual(read.moves, [moveOfUci('b7b8n'), moveOfUci('g7f6')]);
-  assert.equal(read.human, 'w');
-  assert.throws(() => gameOfPgn('1. e4 e5 2. Ke3 Qh4 3. Zz9'));
 });
 
 // An engine that records what it is sent and writes the lines a test gives it.
@@ -185,10 +186,6 @@ test('a pasted position no game can reach is refused with its reason, as the eng
   for (const fen of [START_FEN, '4k3/8/8/8/8/8/4Q3/4K3 b - - 0 1', '4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1']) {
     assert.equal(positionProblem(fen), null, fen);
   }
-  assert.throws(
-    () => gameOfPgn('[SetUp "1"]\n[FEN "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1"]\n\n1. Qe3 *'),
-    /Black is in check/,
-  );
 });
 
 test('the clock: time runs for one side, a move adds the increment, a flag falls at zero', () => {
@@ -283,4 +280,94 @@ test('a saved game comes back as it was; damaged or illegal data gives no game',
   // Out-of-range parts fall back to their defaults.
   const odd = gameOfSaved({ ...saved, cursor: 9, human: 'x', flag: 'z', evals: ['a', 5] });
   assert.deepEqual([odd.cursor, odd.human, odd.flag, odd.evals], [3, 'w', null, [undefined, 5]]);
+});
+
+// A short game as the review module reads it: tags, a comment with a clock, a NAG and a variation.
+const LOADED_TEXT =
+  '[Event "Club"]\n[White "Ann"]\n[Black "Bob"]\n[Result "1-0"]\n\n1. e4 {[%clk 0:05:00] fine} e5 2. Nf3 $1 (2. f4 exf4) Nc6 1-0\n';
+function loadedRead() {
+  const move = (san, uci, nags = [], comments = [], variations = []) => ({ san, uci, nags, comments, variations });
+  return {
+    readable: true,
+    error: '',
+    tags: [
+      ['Event', 'Club'],
+      ['White', 'Ann'],
+      ['Black', 'Bob'],
+      ['Result', '1-0'],
+    ],
+    startFen: START_FEN,
+    leadingComments: [],
+    moves: [
+      move('e4', 'e2e4', [], ['[%clk 0:05:00] fine']),
+      move('e5', 'e7e5'),
+      move('Nf3', 'g1f3', [1], [], ['2. f4 exf4']),
+      move('Nc6', 'b8c6'),
+    ],
+    result: '1-0',
+    positions: [],
+  };
+}
+
+test('a loaded game keeps its tags, comments, NAGs, variations and result in its PGN, saved and back', () => {
+  const game = gameOfRead(loadedRead(), LOADED_TEXT);
+  assert.equal(game.human, 'w');
+  assert.deepEqual(playersOf(game, { w: 'You', b: 'Zantor' }), { w: 'Ann', b: 'Bob' });
+  const expected =
+    '[Event "Club"]\n[White "Ann"]\n[Black "Bob"]\n[Result "1-0"]\n\n' +
+    '1. e4 { [%clk 0:05:00] fine } 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nc6 1-0';
+  assert.equal(pgnText(game, { w: 'You', b: 'Zantor' }), expected);
+  // Unchanged, it is annotated from its own text.
+  assert.equal(annotationSource(game, {}, 'none'), LOADED_TEXT);
+  const back = gameOfSaved(JSON.parse(JSON.stringify(savedOfGame(game))));
+  assert.deepEqual(back, game);
+  // Damaged notes: the moves come back, the record does not.
+  const saved = savedOfGame(game);
+  for (const record of [
+    { ...saved.record, tags: [['Event']] },
+    { ...saved.record, notes: [{ nags: ['x'], comments: [], variations: [] }] },
+    { ...saved.record, notes: Array(5).fill({ nags: [], comments: [], variations: [] }) },
+  ]) {
+    const damaged = gameOfSaved({ ...saved, record });
+    assert.equal(damaged.record, null, JSON.stringify(record));
+    assert.equal(damaged.moves.length, 4);
+  }
+});
+
+test('a new move back in a loaded game drops the later notes, its text and its result', () => {
+  const game = gameOfRead(loadedRead(), LOADED_TEXT);
+  setReview(game, 4, { plies: [] });
+  game.cursor = 1;
+  playAtCursor(game, moveOfUci('c7c5'));
+  assert.equal(game.review, null);
+  const text = pgnText(game, {});
+  assert.equal(text.split('\n\n')[1], '1. e4 { [%clk 0:05:00] fine } 1... c5 *');
+  assert.ok(text.includes('[Result "*"]') && text.includes('[White "Ann"]'), text);
+  assert.equal(annotationSource(game, {}, 'none'), text);
+  // A take-back to the start leaves the tags alone.
+  truncate(game, 0);
+  assert.equal(pgnText(game, {}).split('\n\n')[1], '*');
+});
+
+test('an unreadable PGN or an unreachable start is refused with its reason', () => {
+  assert.throws(() => gameOfRead({ ...loadedRead(), readable: false, error: 'illegal move Ke3' }, ''), /Ke3/);
+  assert.throws(
+    () => gameOfRead({ ...loadedRead(), startFen: '4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1', moves: [] }, ''),
+    /Black is in check/,
+  );
+});
+
+test('reports are kept per position; a finished position says how it ended', () => {
+  const game = createGame();
+  for (const uci of ['f2f3', 'e7e5', 'g2g4', 'd8h4']) playAtCursor(game, moveOfUci(uci));
+  setInfo(game, 2, parseInfo('info depth 4 seldepth 6 score mate 1 nodes 300 pv d8h4'));
+  assert.deepEqual(game.infos[2], { depth: 4, score: { mate: 1 }, nodes: 300, pv: ['d8h4'] });
+  assert.deepEqual(
+    [0, 3, 4].map((ply) => gameOverAt(game, ply)),
+    ['', '', 'checkmate'],
+  );
+  assert.equal(gameOverAt(createGame('7k/5Q2/6K1/8/8/8/8/8 b - - 0 1'), 0), 'stalemate');
+  assert.deepEqual(gameOfSaved(JSON.parse(JSON.stringify(savedOfGame(game)))).infos, [...game.infos]);
+  truncate(game, 1);
+  assert.deepEqual([...game.infos], [undefined, undefined]);
 });
