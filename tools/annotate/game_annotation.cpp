@@ -46,24 +46,28 @@ std::string Annotator_Text(int depth) {
     return std::string("Zantor ") + ZANTOR_VERSION + ", depth " + std::to_string(depth);
 }
 
-std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
-                          const std::vector<Engine_Answer> &answers, int depth) {
-    std::vector<Pgn_Tag> tags = {{"Annotator", Annotator_Text(depth)}};
+Game_Review Review_Answers(const Pgn_Game &game, const Game_Plan &plan,
+                           const std::vector<Engine_Answer> &answers) {
+    Game_Review review;
+    Review_Game({}, WHITE, review.sides);
     const size_t plies = game.moves.size();
     if (plies == 0)
-        return Write_Annotated_Game(game, tags, {});
+        return review;
 
-    std::vector<Review_Score> scores;
+    std::vector<Review_Score> &scores = review.scores;
     for (size_t k = 0; k <= plies; ++k)
         scores.push_back(Score_Of(plan, k, answers[k]));
     // The notes: each move's eval, the game's end, and a mark with the better line.
     Board_Position before;
     std::string why;
     Set_Game_Position(before, game.start_fen, why);
-    std::vector<Ply_Note> notes(plies);
+    review.notes.resize(plies);
+    review.marks.assign(plies, JUDGEMENT_NONE);
+    review.best_san.resize(plies);
+    review.line_san.resize(plies);
     int marks[2][3] = {}; // per side: inaccuracies, mistakes, blunders, as marked
     for (size_t k = 1; k <= plies; ++k) {
-        Ply_Note &note = notes[k - 1];
+        Ply_Note &note = review.notes[k - 1];
         note.eval = Eval_Text(scores[k]);
         if (plan.states[k] == GAME_CHECKMATE)
             note.game_over = "Checkmate.";
@@ -80,6 +84,9 @@ std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
             note.nag = advice.nag;
             note.advice = advice.text + " " + best_san[0] + " was best.";
             note.line_uci = best.pv;
+            review.marks[k - 1] = advice.judgement;
+            review.best_san[k - 1] = best_san[0];
+            review.line_san[k - 1] = San_Line(before, best.pv);
             ++marks[mover][advice.judgement - JUDGEMENT_INACCURACY];
         }
         Move move;
@@ -87,10 +94,21 @@ std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
         Play(before, move);
     }
 
-    // The tags: each side's accuracy and loss where it moved, and its marks as the text shows
-    // them.
-    Side_Review sides[2];
-    Review_Game(scores, plan.white_to_move[0] ? WHITE : BLACK, sides);
+    // Each side's accuracy and loss where it moved, and its marks as the text shows them.
+    Review_Game(scores, plan.white_to_move[0] ? WHITE : BLACK, review.sides);
+    for (const Side side : {WHITE, BLACK}) {
+        review.sides[side].inaccuracies = marks[side][0];
+        review.sides[side].mistakes = marks[side][1];
+        review.sides[side].blunders = marks[side][2];
+    }
+    return review;
+}
+
+std::vector<Pgn_Tag> Review_Tags(const Game_Review &review, int depth) {
+    std::vector<Pgn_Tag> tags = {{"Annotator", Annotator_Text(depth)}};
+    if (review.notes.empty())
+        return tags;
+    const Side_Review *sides = review.sides;
     const char *names[2] = {"Black", "White"};
     for (const Side side : {WHITE, BLACK}) {
         if (sides[side].moves == 0)
@@ -106,9 +124,15 @@ std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
     }
     for (const Side side : {WHITE, BLACK}) {
         const std::string name = names[side];
-        tags.push_back({name + "Inaccuracies", std::to_string(marks[side][0])});
-        tags.push_back({name + "Mistakes", std::to_string(marks[side][1])});
-        tags.push_back({name + "Blunders", std::to_string(marks[side][2])});
+        tags.push_back({name + "Inaccuracies", std::to_string(sides[side].inaccuracies)});
+        tags.push_back({name + "Mistakes", std::to_string(sides[side].mistakes)});
+        tags.push_back({name + "Blunders", std::to_string(sides[side].blunders)});
     }
-    return Write_Annotated_Game(game, tags, notes);
+    return tags;
+}
+
+std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
+                          const std::vector<Engine_Answer> &answers, int depth) {
+    const Game_Review review = Review_Answers(game, plan, answers);
+    return Write_Annotated_Game(game, Review_Tags(review, depth), review.notes);
 }

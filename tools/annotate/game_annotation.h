@@ -27,8 +27,22 @@ Game_Plan Plan_Game(const Pgn_Game &game);
 std::string Position_Command(const Game_Plan &plan, size_t k);
 // A score from the engine (side to move's view) or from the game's end, in White's view.
 Review_Score Score_Of(const Game_Plan &plan, size_t k, const Engine_Answer &answer);
-// The annotated game: notes on every move, the review's tags. answers[k] belongs to position k
-// (unused where the position was not searched).
+// What the review makes of a readable game's answers: the notes the PGN carries and the figures
+// behind them, computed once for the program's text and the page's review alike.
+struct Game_Review {
+    std::vector<Review_Score> scores;  // per position 0 .. plies
+    std::vector<Ply_Note> notes;       // per move
+    std::vector<Judgement> marks;      // per move: the judgement marked in the text, or none
+    std::vector<std::string> best_san; // per move: the better move, where marked
+    std::vector<std::vector<std::string>> line_san; // per move: note's line in SAN, where marked
+    Side_Review sides[2]; // indexed by Side; the counts are the marks in the text
+};
+// answers[k] belongs to position k (unused where the position was not searched).
+Game_Review Review_Answers(const Pgn_Game &game, const Game_Plan &plan,
+                           const std::vector<Engine_Answer> &answers);
+// The tags the review adds: the annotator, each side's accuracy and loss, and its marks.
+std::vector<Pgn_Tag> Review_Tags(const Game_Review &review, int depth);
+// The annotated game: notes on every move, the review's tags.
 std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
                           const std::vector<Engine_Answer> &answers, int depth);
 // The Annotator tag's value: "Zantor 1.0.0, depth 12".

@@ -42,8 +42,9 @@ constexpr size_t PGN_MAX_GAME_BYTES = 8 << 20; // text kept for one game, all of
 constexpr size_t PGN_MAX_GAME_PLIES = 12000;
 
 // The reader's streaming state. Set `input` before the first Read_Pgn_Game; the stream stays the
-// caller's to close. Line numbers count from this reader's start, game numbers from games_read
-// (set it to go on numbering after the games of an earlier file).
+// caller's to close. A text held whole needs no stream: leave `input` null and put it in `block`.
+// Line numbers count from this reader's start, game numbers from games_read (set it to go on
+// numbering after the games of an earlier file).
 struct Pgn_Reader {
     FILE *input = nullptr;
     long games_read = 0;

@@ -15,6 +15,8 @@ const repository = path.dirname(web);
 const buildDir = path.resolve(process.env.ZANTOR_WASM_BUILD_DIR || path.join(repository, 'build-wasm'));
 const jobs = process.env.ZANTOR_JOBS || String(os.availableParallelism?.() ?? os.cpus().length);
 const programs = ['zantor', 'zantor-perft', 'zantor-bench'];
+// The page's review module (zantor-annotate's reader, rules and writer): an ES module, no program.
+const modules = ['zantor-review'];
 
 function run(command, args, options = {}) {
   console.log(`> ${command} ${args.join(' ')}`);
@@ -47,13 +49,17 @@ if (mtime(path.join(web, 'node_modules', '.package-lock.json')) < mtime(path.joi
 }
 
 run('emcmake', ['cmake', '-S', repository, '-B', buildDir, '-DCMAKE_BUILD_TYPE=Release'], { env: emscriptenEnv });
-run('cmake', ['--build', buildDir, '-j', jobs, '--target', ...programs], { env: emscriptenEnv });
+run('cmake', ['--build', buildDir, '-j', jobs, '--target', ...programs, ...modules], { env: emscriptenEnv });
 
 // The package is ES modules; Emscripten's loaders are CommonJS, hence .cjs.
 const dist = path.join(web, 'dist');
 fs.mkdirSync(dist, { recursive: true });
 for (const program of programs) {
   fs.copyFileSync(path.join(buildDir, `${program}.js`), path.join(dist, `${program}.cjs`));
+}
+// An ES module, named so that Node.js and esbuild both take it as one.
+for (const module of modules) {
+  fs.copyFileSync(path.join(buildDir, `${module}.js`), path.join(dist, `${module}.mjs`));
 }
 
 // The page: everything it loads is in www/, so it needs no network.
@@ -116,4 +122,5 @@ function files(folder) {
 }
 const offline = files(www).filter((file) => file !== 'sw.js' && !file.endsWith('.map'));
 fs.writeFileSync(path.join(www, 'offline-files.json'), `${JSON.stringify(['./', ...offline.sort()], null, 2)}\n`);
-console.log(`Built ${programs.map((p) => `dist/${p}.cjs`).join(', ')} and the page in www/`);
+const built = [...programs.map((p) => `dist/${p}.cjs`), ...modules.map((m) => `dist/${m}.mjs`)];
+console.log(`Built ${built.join(', ')} and the page in www/`);
