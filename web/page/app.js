@@ -25,6 +25,7 @@ import {
   finalEval,
   gameOfRead,
   gameOverAt,
+  readPasted,
   gameOfSaved,
   isOver,
   moveRecord,
@@ -449,9 +450,14 @@ async function review() {
   if (signal.aborted) return;
   progress.hidden = true;
   mode = 'play';
-  if (complete) setReview(game, depth, annotation.annotateGame(source, answers, depth));
+  let outcome = complete ? 'Review done: click the graph to jump to a move' : 'Review stopped: the engines ended';
+  try {
+    if (complete) setReview(game, depth, annotation.annotateGame(source, answers, depth));
+  } catch (error) {
+    outcome = `The review's notes failed: ${error.message}`;
+  }
   redraw();
-  setStatus(complete ? 'Review done: click the graph to jump to a move' : 'Review stopped: the engines ended');
+  setStatus(outcome);
 }
 
 // ---- Buttons and fields ----
@@ -549,10 +555,10 @@ $('load-fen').addEventListener('click', () => {
 // The PGN is read by zantor-annotate's own reader (annotation.js): its tags, comments, NAGs and
 // variations stay with the game.
 $('load-pgn').addEventListener('click', async () => {
-  const text = $('pgn').value;
   let next;
   try {
-    next = gameOfRead((await loadAnnotation()).readGame(text), text);
+    const { read, text } = readPasted((await loadAnnotation()).readGame, $('pgn').value);
+    next = gameOfRead(read, text);
   } catch (error) {
     setMessage(`Cannot read this PGN: ${error.message}`);
     return;

@@ -382,6 +382,19 @@ export function gameOfSaved(saved) {
 }
 
 /**
+ * Reads pasted PGN text with `readGame` (the review module's): as it is, or, where only the
+ * result that ends a game is missing (moves pasted on their own), with "*" added. Returns
+ * { read, text }: what was read and the text it was read from.
+ */
+export function readPasted(readGame, text) {
+  const read = readGame(text);
+  if (read.readable) return { read, text };
+  const ended = `${text.trimEnd()} *\n`;
+  const again = readGame(ended);
+  return again.readable ? { read: again, text: ended } : { read, text };
+}
+
+/**
  * The game of `read` (the review module's readGame of `text`), the human on the side to move;
  * throws when the PGN could not be read or starts from a position no game can reach. It keeps
  * the tags, comments, NAGs and variations, and `text` itself.

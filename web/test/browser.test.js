@@ -381,10 +381,10 @@ test('a loaded game keeps its tags and notes, and its review marks, explains and
   await page.press('b');
   await page.waitFor(() => document.querySelector('#moves .current')?.dataset.ply === '10');
   const blunder = review.plies[9];
-  assert.match(
-    await text('#advice'),
-    new RegExp(`^Blunder\\. ${blunder.best.san.replace(/[+]/g, '\\+')} was best\\.$`),
-  );
+  // The advice as zantor-annotate writes it, less its scores: "Checkmate is now unavoidable. dxe5 was best."
+  assert.match(blunder.advice, /^\([^)]* → [^)]*\) /);
+  assert.ok(blunder.advice.endsWith(`. ${blunder.best.san} was best.`), blunder.advice);
+  assert.equal(await text('#advice'), blunder.advice.replace(/^\([^)]*\) /, ''));
   assert.equal(await text('#review-line'), blunder.line.join(' '));
   assert.deepEqual(
     await page.evaluate(() => [...document.querySelectorAll('#board [data-arrow]')].map((a) => a.dataset.arrow)),
@@ -397,8 +397,11 @@ test('a loaded game keeps its tags and notes, and its review marks, explains and
   assert.equal(await text('#think-depth'), '–');
   await page.press('ArrowLeft');
   await page.waitFor(() => document.querySelector('#moves .current')?.dataset.ply === '12');
-  assert.equal(await text('#think-depth'), String(LEGAL_DEPTH));
-  assert.notEqual(await text('#think-pv'), '');
+  // The mate in one is found before the depth asked for: the last report is that search's.
+  const infos = await page.evaluate(() => JSON.parse(localStorage.getItem('zantor.page')).game.infos);
+  assert.equal(await text('#think-depth'), String(infos[12].depth));
+  assert.equal(await text('#think-score'), '#1');
+  assert.equal(await text('#think-pv'), 'Nd5#');
   // Shift+B: the blunder before; ArrowRight one on; ArrowUp and ArrowDown the ends.
   await page.press('B', { shift: true });
   await page.waitFor(() => document.querySelector('#moves .current')?.dataset.ply === '10');

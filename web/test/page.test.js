@@ -12,6 +12,7 @@ import {
   gameOfSaved,
   gameOverAt,
   gameResult,
+  readPasted,
   pgnText,
   playAtCursor,
   playersOf,
@@ -347,6 +348,24 @@ test('a new move back in a loaded game drops the later notes, its text and its r
   // A take-back to the start leaves the tags alone.
   truncate(game, 0);
   assert.equal(pgnText(game, {}).split('\n\n')[1], '*');
+});
+
+test('moves pasted without a result are read with "*" added; other unreadable text stays as it is', () => {
+  // A reader that, as zantor-annotate's, wants each game ended by its result.
+  const readGame = (text) =>
+    /(\*|1-0|0-1|1\/2-1\/2)\s*$/.test(text) && !text.includes('Zz9')
+      ? { ...loadedRead(), readable: true, source: text }
+      : { ...loadedRead(), readable: false, error: `unreadable: ${text}` };
+  const cases = [
+    ['1. e4 e5 *', '1. e4 e5 *', true],
+    ['1. e4 e5  \n', '1. e4 e5 *\n', true],
+    ['1. e4 Zz9', '1. e4 Zz9', false],
+  ];
+  for (const [text, read, readable] of cases) {
+    const got = readPasted(readGame, text);
+    assert.deepEqual([got.text, got.read.readable], [read, readable], text);
+    if (!readable) assert.equal(got.read.error, `unreadable: ${text}`);
+  }
 });
 
 test('an unreadable PGN or an unreachable start is refused with its reason', () => {
