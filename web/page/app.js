@@ -587,6 +587,8 @@ document.addEventListener('keydown', (event) => {
   const target = event.target;
   if (target.closest?.('input, textarea, select, [contenteditable], dialog')) return;
   const key = event.key;
+  // On the focused board the arrows pick squares (board.js).
+  if (key.startsWith('Arrow') && target.closest?.('#board')) return;
   const last = game.moves.length;
   let ply = null;
   if (key === 'ArrowLeft') ply = game.cursor - 1;

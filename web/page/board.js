@@ -1,7 +1,7 @@
 // The board (cm-chessboard): shows a position with the last move framed (and an arrow, the best
-// move after a review), and turns the human's
-// clicks and drags into moves that chess.js accepts, with a dialog for promotions.
+// move after a review), and turns the human's clicks, drags and keys into moves that chess.js accepts, with a dialog for promotions.
 import { Chessboard, COLOR, INPUT_EVENT_TYPE, BORDER_TYPE } from 'cm-chessboard/src/Chessboard.js';
+import { Accessibility } from 'cm-chessboard/src/extensions/accessibility/Accessibility.js';
 import { Arrows, ARROW_TYPE } from 'cm-chessboard/src/extensions/arrows/Arrows.js';
 import { Markers, MARKER_TYPE } from 'cm-chessboard/src/extensions/markers/Markers.js';
 import { PromotionDialog } from 'cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
@@ -23,6 +23,18 @@ export function createBoard(element, { position, mayMove, onMove, onCancel }) {
       { class: Markers, props: { autoMarkers: MARKER_TYPE.square } },
       { class: PromotionDialog },
       { class: Arrows },
+      // Moves by keyboard: the arrows pick a square on the focused board, Enter or Space takes it.
+      {
+        class: Accessibility,
+        props: {
+          language: 'en',
+          keyboardMoveInput: true,
+          movePieceForm: false,
+          boardAsTable: false,
+          piecesAsList: false,
+          brailleNotationInAlt: false,
+        },
+      },
     ],
   });
 

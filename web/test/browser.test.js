@@ -463,11 +463,25 @@ test('the game, side, strength and orientation survive a reload; the PGN is comp
   await page.waitFor(
     () => document.querySelectorAll('#moves [data-ply]').length === 0 && document.body.dataset.engine === 'ready',
   );
-  await clickSquare('e2');
-  await clickSquare('e4');
+  // e2-e4 by keyboard: on the focused board the arrows go from a1 to a square, Enter takes it.
+  await page.evaluate(() => document.querySelector('#board svg[tabindex]').focus());
+  for (const key of [
+    'ArrowRight',
+    'ArrowRight',
+    'ArrowRight',
+    'ArrowRight',
+    'ArrowUp',
+    'Enter',
+    'ArrowUp',
+    'ArrowUp',
+  ]) {
+    await page.press(key);
+  }
+  await page.press('Enter');
   await page.waitFor(
     () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
   );
+  assert.equal((await plies())[0], 'e4');
   await page.click('#flip');
   const graphPoints = () => page.evaluate(() => document.getElementById('graph').dataset.points);
   const before = {
