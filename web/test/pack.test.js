@@ -46,6 +46,8 @@ test('the package holds the built programs and the page, and no dependencies', (
   ]) {
     assert.ok(fs.existsSync(path.join(installed, file)), `${file} is missing`);
   }
+  // The review module is the page's: it ships inside www/app.js, not beside the programs.
+  assert.ok(!fs.existsSync(path.join(installed, 'dist/zantor-review.mjs')), 'dist/zantor-review.mjs is packed');
   const packages = fs.readdirSync(path.join(app, 'node_modules')).filter((name) => !name.startsWith('.'));
   assert.deepEqual(packages, ['zantor']);
   assert.ok(!fs.existsSync(path.join(installed, 'node_modules')));
