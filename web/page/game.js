@@ -274,7 +274,7 @@ function loadedTags(game) {
 function movetext(game) {
   const chess = new Chess(game.startFen);
   const notes = game.record?.notes ?? [];
-  const words = (game.record?.leadingComments ?? []).map((comment) => `{ ${comment} }`);
+  const words = (game.record?.leadingComments ?? []).map((comment) => `{${comment}}`);
   let numberBlack = true;
   game.moves.forEach((move, index) => {
     const number = chess.moveNumber();
@@ -285,7 +285,7 @@ function movetext(game) {
     words.push(san);
     const note = notes[index] ?? { nags: [], comments: [], variations: [] };
     words.push(...note.nags.map((nag) => `$${nag}`));
-    words.push(...note.comments.map((comment) => `{ ${comment} }`));
+    words.push(...note.comments.map((comment) => `{${comment}}`));
     words.push(...note.variations.map((variation) => `(${variation})`));
     numberBlack = note.comments.length + note.variations.length > 0;
   });

@@ -337,8 +337,8 @@ test('a loaded game keeps its tags and notes, and its review marks, explains and
   for (const part of [
     '[Event "Paris"]\n[Site "Paris FRA"]\n[Date "1750.??.??"]\n[Round "?"]\n[White "Legal de Kermeur"]',
     '[Result "1-0"]',
-    '1. e4 { [%clk 0:05:00] } 1... e5 { [%clk 0:05:00] }',
-    '5. Nxe5 $1 Bxd1 $4 { Black takes the queen } (5... dxe5 6. Qxg4) 6. Bxf7+',
+    '1. e4 {[%clk 0:05:00]} 1... e5 {[%clk 0:05:00]}',
+    '5. Nxe5 $1 Bxd1 $4 {Black takes the queen} (5... dxe5 6. Qxg4) 6. Bxf7+',
     'Nd5# 1-0',
   ]) {
     assert.ok(kept.includes(part), `${part} in ${kept}`);

@@ -26,6 +26,7 @@ import {
   takeBackPly,
   truncate,
 } from '../page/game.js';
+import { loadAnnotation } from '../page/annotation.js';
 import { createSearches } from '../page/searches.js';
 import {
   TIME_CONTROLS,
@@ -283,41 +284,23 @@ test('a saved game comes back as it was; damaged or illegal data gives no game',
   assert.deepEqual([odd.cursor, odd.human, odd.flag, odd.evals], [3, 'w', null, [undefined, 5]]);
 });
 
-// A short game as the review module reads it: tags, a comment with a clock, a NAG and a variation.
+// A short game with tags, a comment with a clock, a NAG and a variation, read by the review
+// module (zantor-annotate's reader), as the page reads a pasted game.
 const LOADED_TEXT =
   '[Event "Club"]\n[White "Ann"]\n[Black "Bob"]\n[Result "1-0"]\n\n1. e4 {[%clk 0:05:00] fine} e5 2. Nf3 $1 (2. f4 exf4) Nc6 1-0\n';
-function loadedRead() {
-  const move = (san, uci, nags = [], comments = [], variations = []) => ({ san, uci, nags, comments, variations });
-  return {
-    readable: true,
-    error: '',
-    tags: [
-      ['Event', 'Club'],
-      ['White', 'Ann'],
-      ['Black', 'Bob'],
-      ['Result', '1-0'],
-    ],
-    startFen: START_FEN,
-    leadingComments: [],
-    moves: [
-      move('e4', 'e2e4', [], ['[%clk 0:05:00] fine']),
-      move('e5', 'e7e5'),
-      move('Nf3', 'g1f3', [1], [], ['2. f4 exf4']),
-      move('Nc6', 'b8c6'),
-    ],
-    result: '1-0',
-    positions: [],
-  };
-}
+const readGame = async (text) => (await loadAnnotation()).readGame(text);
 
-test('a loaded game keeps its tags, comments, NAGs, variations and result in its PGN, saved and back', () => {
-  const game = gameOfRead(loadedRead(), LOADED_TEXT);
+test('a loaded game keeps its tags, comments, NAGs, variations and result in its PGN, saved and back', async () => {
+  const game = gameOfRead(await readGame(LOADED_TEXT), LOADED_TEXT);
   assert.equal(game.human, 'w');
   assert.deepEqual(playersOf(game, { w: 'You', b: 'Zantor' }), { w: 'Ann', b: 'Bob' });
   const expected =
     '[Event "Club"]\n[White "Ann"]\n[Black "Bob"]\n[Result "1-0"]\n\n' +
-    '1. e4 { [%clk 0:05:00] fine } 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nc6 1-0';
-  assert.equal(pgnText(game, { w: 'You', b: 'Zantor' }), expected);
+    '1. e4 {[%clk 0:05:00] fine} 1... e5 2. Nf3 $1 (2. f4 exf4) 2... Nc6 1-0';
+  const written = pgnText(game, { w: 'You', b: 'Zantor' });
+  assert.equal(written, expected);
+  // What the page writes reads back the same.
+  assert.deepEqual(gameOfRead(await readGame(written), written).record, { ...game.record, source: written });
   // Unchanged, it is annotated from its own text.
   assert.equal(annotationSource(game, {}, 'none'), LOADED_TEXT);
   const back = gameOfSaved(JSON.parse(JSON.stringify(savedOfGame(game))));
@@ -335,14 +318,14 @@ test('a loaded game keeps its tags, comments, NAGs, variations and result in its
   }
 });
 
-test('a new move back in a loaded game drops the later notes, its text and its result', () => {
-  const game = gameOfRead(loadedRead(), LOADED_TEXT);
+test('a new move back in a loaded game drops the later notes, its text and its result', async () => {
+  const game = gameOfRead(await readGame(LOADED_TEXT), LOADED_TEXT);
   setReview(game, 4, { plies: [] });
   game.cursor = 1;
   playAtCursor(game, moveOfUci('c7c5'));
   assert.equal(game.review, null);
   const text = pgnText(game, {});
-  assert.equal(text.split('\n\n')[1], '1. e4 { [%clk 0:05:00] fine } 1... c5 *');
+  assert.equal(text.split('\n\n')[1], '1. e4 {[%clk 0:05:00] fine} 1... c5 *');
   assert.ok(text.includes('[Result "*"]') && text.includes('[White "Ann"]'), text);
   assert.equal(annotationSource(game, {}, 'none'), text);
   // A take-back to the start leaves the tags alone.
@@ -350,30 +333,34 @@ test('a new move back in a loaded game drops the later notes, its text and its r
   assert.equal(pgnText(game, {}).split('\n\n')[1], '*');
 });
 
-test('moves pasted without a result are read with "*" added; other unreadable text stays as it is', () => {
-  // A reader that, as zantor-annotate's, wants each game ended by its result.
-  const readGame = (text) =>
-    /(\*|1-0|0-1|1\/2-1\/2)\s*$/.test(text) && !text.includes('Zz9')
-      ? { ...loadedRead(), readable: true, source: text }
-      : { ...loadedRead(), readable: false, error: `unreadable: ${text}` };
+test('moves pasted without a result are read with "*" added; other unreadable text stays as it is', async () => {
+  const { readGame } = await loadAnnotation();
   const cases = [
     ['1. e4 e5 *', '1. e4 e5 *', true],
-    ['1. e4 e5  \n', '1. e4 e5 *\n', true],
-    ['1. e4 Zz9', '1. e4 Zz9', false],
+    ['1. e4 e5 2. Nf3  \n', '1. e4 e5 2. Nf3 *\n', true],
+    ['1. e4 e5 2. Ke3 Qh4 3. Zz9', '1. e4 e5 2. Ke3 Qh4 3. Zz9', false],
   ];
   for (const [text, read, readable] of cases) {
     const got = readPasted(readGame, text);
     assert.deepEqual([got.text, got.read.readable], [read, readable], text);
-    if (!readable) assert.equal(got.read.error, `unreadable: ${text}`);
+    if (!readable) assert.equal(got.read.error, readGame(text).error);
   }
 });
 
-test('an unreadable PGN or an unreachable start is refused with its reason', () => {
-  assert.throws(() => gameOfRead({ ...loadedRead(), readable: false, error: 'illegal move Ke3' }, ''), /Ke3/);
-  assert.throws(
-    () => gameOfRead({ ...loadedRead(), startFen: '4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1', moves: [] }, ''),
-    /Black is in check/,
-  );
+test('an unreadable PGN or an unreachable start is refused with its reason', async () => {
+  const cases = [
+    ['1. e4 e5 2. Ke3 Qh4 *', /Ke3/],
+    ['[SetUp "1"]\n[FEN "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1"]\n\n1. Qe3 *', /./],
+  ];
+  for (const [text, reason] of cases) {
+    const read = await readGame(text);
+    assert.throws(() => gameOfRead(read, text), reason, text);
+  }
+  // A game from a set-up position, with an under-promotion.
+  const fen = '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1';
+  const promoted = `[SetUp "1"]\n[FEN "${fen}"]\n\n1. b8=N Kf6 *`;
+  const game = gameOfRead(await readGame(promoted), promoted);
+  assert.deepEqual([game.startFen, game.moves, game.human], [fen, [moveOfUci('b7b8n'), moveOfUci('g7f6')], 'w']);
 });
 
 test('reports are kept per position; a finished position says how it ended', () => {
