@@ -48,7 +48,7 @@ import {
   truncate,
 } from './game.js';
 import { drawGraph, plyAt } from './graph.js';
-import { moveOfUci, scoreText, whiteCp } from './lines.js';
+import { moveOfUci, optionDefault, scoreText, whiteCp } from './lines.js';
 import { drawMoveList, moveName, sanMoves } from './move-list.js';
 import { REVIEW_DEPTH_MAX, createReviewer, reviewDepth } from './review.js';
 import { createSearches } from './searches.js';
@@ -66,6 +66,8 @@ const $ = (id) => document.getElementById(id);
 let game = createGame();
 let mode = 'play'; // 'play', 'analyse' or 'review'
 let engine = null;
+// The settings Zantor plays with: the table's size it starts with, given back after a review.
+let playSettings = [];
 let clock = null; // the game's clock (clock.js), or null when it is played with none
 const searches = createSearches({
   onBusy: (busy) => (document.body.dataset.engine = busy ? 'searching' : 'ready'),
@@ -113,7 +115,7 @@ function showSelectedThinking() {
 function searchAt(ply, go, signal) {
   const chess = positionAt(game, ply);
   return searches.search(engine, {
-    commands: [positionCommand(game, ply)],
+    commands: [...reviewer.afterReview(engine, playSettings), positionCommand(game, ply)],
     go,
     signal,
     onInfo: (info) => {
@@ -644,7 +646,8 @@ async function startZantor() {
     document.body.dataset.engine = 'stopped';
     $('restart').hidden = false;
   });
-  await engine.uci();
+  const hash = optionDefault(await engine.uci(), 'Hash');
+  playSettings = hash === null ? [] : [`setoption name Hash value ${hash}`];
   await engine.isReady();
   document.body.dataset.engine = 'ready';
   redraw();

@@ -51,3 +51,12 @@ export function scoreText(score, turn) {
   const cp = sign * score.cp;
   return `${cp > 0 ? '+' : ''}${(cp / 100).toFixed(2)}`;
 }
+
+/** The default of the option `name` in the engine's "uci" reply (its lines), or null. */
+export function optionDefault(reply, name) {
+  for (const line of reply) {
+    const found = /^option name (.+?) type \S+ default (\S+)/.exec(line.trim());
+    if (found && found[1] === name) return found[2];
+  }
+  return null;
+}

@@ -54,13 +54,23 @@ export function createReviewer({ searches, engineOptions, onEngines }) {
   // Sends an engine the review's setup once (and again when the setup changes), and waits for it.
   async function prepare(one, setup) {
     const key = setup.join('\n');
-    if (setUp.get(one) === key) return;
+    if (setup.length === 0 || setUp.get(one) === key) return;
     for (const command of setup) one.send(command);
     await one.isReady();
     setUp.set(one, key);
   }
 
   return {
+    /**
+     * The commands that give `one` back its settings for play (`settings`) when a review has
+     * changed them, once; none otherwise.
+     */
+    afterReview(one, settings) {
+      if (!setUp.has(one)) return [];
+      setUp.delete(one);
+      return settings;
+    },
+
     /**
      * Searches the positions 0 .. count - 1 on `engine` and the helpers. `commandOf(k)` is the
      * position's "position" command, or null for one not searched (answered at once with null);
@@ -106,7 +116,7 @@ export function createReviewer({ searches, engineOptions, onEngines }) {
           answered(position, result);
         }
       };
-      const wanted = Math.max(1, Math.min(REVIEW_ENGINES_MAX, navigator.hardwareConcurrency || 1));
+      const wanted = Math.max(1, Math.min(REVIEW_ENGINES_MAX, globalThis.navigator?.hardwareConcurrency || 1));
       const runs = [engine, ...helpers].map(work);
       for (let more = wanted - 1 - helpers.length - starting; more > 0; more--) {
         starting++;

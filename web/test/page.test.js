@@ -3,7 +3,7 @@
 //   node --test test/page.test.js
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { MATE_CP, moveOfUci, parseBestmove, parseInfo, scoreText, whiteCp } from '../page/lines.js';
+import { MATE_CP, moveOfUci, optionDefault, parseBestmove, parseInfo, scoreText, whiteCp } from '../page/lines.js';
 import {
   START_FEN,
   annotationSource,
@@ -27,6 +27,7 @@ import {
   truncate,
 } from '../page/game.js';
 import { loadAnnotation } from '../page/annotation.js';
+import { createReviewer } from '../page/review.js';
 import { createSearches } from '../page/searches.js';
 import {
   TIME_CONTROLS,
@@ -168,6 +169,99 @@ test('a search given an aborted signal is stopped at once, and only the last of 
   assert.equal((await result).bestmove, '0000');
   assert.equal((await a).aborted, true);
   assert.equal((await b).aborted, false);
+});
+
+// An engine that answers by itself: "isready" with "readyok " and the empty line, a search
+// with one report and its bestmove.
+function answeringEngine() {
+  const engine = fakeEngine();
+  const record = engine.send;
+  engine.send = (line) => {
+    record(line);
+    queueMicrotask(() => {
+      if (line === 'isready') ['readyok ', ''].forEach(engine.write);
+      if (line.startsWith('go')) {
+        engine.write(`info depth 1 score cp ${engine.sent.length} nodes 20 pv e2e4`);
+        engine.write('bestmove e2e4');
+      }
+    });
+  };
+  engine.isReady = () =>
+    engine.waitFor(
+      (line) => line === '',
+      () => engine.send('isready'),
+    );
+  return engine;
+}
+
+test('a review searches as zantor-annotate does: its setup once, then ucinewgame, the position and go depth', async (t) => {
+  // One core: Zantor's own engine alone.
+  const original = Object.getOwnPropertyDescriptor(globalThis, 'navigator');
+  Object.defineProperty(globalThis, 'navigator', { value: { hardwareConcurrency: 1 }, configurable: true });
+  t.after(() => {
+    if (original) Object.defineProperty(globalThis, 'navigator', original);
+    else delete globalThis.navigator;
+  });
+  const engines = [];
+  const searches = createSearches();
+  const reviewer = createReviewer({ searches, engineOptions: () => ({}), onEngines: (text) => engines.push(text) });
+  const engine = answeringEngine();
+  const setup = ['setoption name Hash value 16'];
+  const review = async () => {
+    const answers = [];
+    const complete = await reviewer.run({
+      engine,
+      count: 3,
+      depth: 4,
+      setup,
+      // Position 2 is not searched (a finished game's end, say).
+      commandOf: (k) => (k === 2 ? null : `position startpos${k === 1 ? ' moves e2e4' : ''}`),
+      signal: await searches.begin(),
+      onAnswer: (k, result) => answers.push([k, result && result.lines]),
+    });
+    return { complete, answers };
+  };
+  const first = await review();
+  assert.equal(first.complete, true);
+  const search = (position) => ['ucinewgame', position, 'go depth 4'];
+  assert.deepEqual(engine.sent, [
+    ...setup,
+    'isready',
+    ...search('position startpos'),
+    ...search('position startpos moves e2e4'),
+  ]);
+  assert.deepEqual(first.answers, [
+    [0, ['info depth 1 score cp 5 nodes 20 pv e2e4', 'bestmove e2e4']],
+    [1, ['info depth 1 score cp 8 nodes 20 pv e2e4', 'bestmove e2e4']],
+    [2, null],
+  ]);
+  assert.deepEqual(engines, ['1']);
+  // A second review sends no setup; play then gets its own settings back, once, and the next
+  // review sets the engine up again.
+  engine.sent.length = 0;
+  await review();
+  assert.equal(engine.sent[0], 'ucinewgame');
+  const play = ['setoption name Hash value 1'];
+  assert.deepEqual(reviewer.afterReview(engine, play), play);
+  assert.deepEqual(reviewer.afterReview(engine, play), []);
+  engine.sent.length = 0;
+  await review();
+  assert.deepEqual(engine.sent.slice(0, 2), [...setup, 'isready']);
+});
+
+test('an option’s default is read from the uci reply', () => {
+  const reply = [
+    'id name Zantor',
+    'option name Hash type spin default 1 min 1 max 1024',
+    'option name Clear Hash type button',
+    'uciok ',
+  ];
+  const cases = [
+    ['Hash', '1'],
+    ['Clear Hash', null],
+    ['Threads', null],
+  ];
+  for (const [name, value] of cases) assert.equal(optionDefault(reply, name), value, name);
 });
 
 test('a pasted position no game can reach is refused with its reason, as the engine refuses it', () => {
