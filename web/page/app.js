@@ -48,7 +48,7 @@ import {
   truncate,
 } from './game.js';
 import { drawGraph, plyAt } from './graph.js';
-import { moveOfUci, optionDefault, scoreText, whiteCp } from './lines.js';
+import { afterFirstMove, moveOfUci, optionDefault, scoreText, whiteCp } from './lines.js';
 import { drawMoveList, moveName, sanMoves } from './move-list.js';
 import { REVIEW_DEPTH_MAX, createReviewer, reviewDepth } from './review.js';
 import { createSearches } from './searches.js';
@@ -363,11 +363,13 @@ async function zantorMoves() {
     return;
   }
   playAtCursor(game, moveRecord(played));
-  // Its score is that of the position after the human's move and, along its line, after its own.
+  // Its score is that of the position after the human's move and, along its line, after its own;
+  // so is its report.
   if (result.info?.score) {
     const value = whiteCp(result.info.score, positionAt(game, ply).turn());
     setEval(game, ply, value);
     setEval(game, ply + 1, value);
+    if (result.info.pv[0] === result.bestmove) setInfo(game, ply + 1, afterFirstMove(result.info));
   }
   pressFor(played.color);
   redraw();

@@ -60,3 +60,14 @@ export function optionDefault(reply, name) {
   }
   return null;
 }
+
+/**
+ * A report on a position as it stands for the position after its line's first move: one ply
+ * less deep, the score from the other side (a mate one move nearer), the line's rest.
+ */
+export function afterFirstMove(info) {
+  let score = info.score;
+  if (score?.cp !== undefined) score = { cp: -score.cp };
+  else if (score?.mate !== undefined) score = { mate: score.mate > 0 ? -(score.mate - 1) : -score.mate };
+  return { depth: Math.max(1, info.depth - 1), score, nodes: info.nodes, pv: info.pv.slice(1) };
+}

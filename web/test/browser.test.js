@@ -113,6 +113,12 @@ test('plays several moves against Zantor: every reply is legal and shown on the 
     const reply = moves.at(-1);
     assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
     assert.equal(await value('#fen'), game.fen());
+    // The thinking panel shows the position on the board: Zantor's line after its reply, one ply
+    // less deep than its search, legal from there.
+    assert.equal(await text('#think-depth'), '1');
+    const after = new Chess(game.fen());
+    for (const san of (await text('#think-pv')).split(' ').filter(Boolean))
+      assert.doesNotThrow(() => after.move(san), san);
     await waitForBoard(game.fen());
     assert.deepEqual(await boardPieces(), fenPieces(game.fen()));
     assert.equal(await text('#status'), 'Your move');

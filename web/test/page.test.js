@@ -3,7 +3,16 @@
 //   node --test test/page.test.js
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { MATE_CP, moveOfUci, optionDefault, parseBestmove, parseInfo, scoreText, whiteCp } from '../page/lines.js';
+import {
+  MATE_CP,
+  afterFirstMove,
+  moveOfUci,
+  optionDefault,
+  parseBestmove,
+  parseInfo,
+  scoreText,
+  whiteCp,
+} from '../page/lines.js';
 import {
   START_FEN,
   annotationSource,
@@ -54,6 +63,22 @@ test('info lines: depth, score, nodes and pv are read; lines with no score are n
     ['bestmove e2e4 ponder e7e5', null],
   ];
   for (const [line, expected] of cases) assert.deepEqual(parseInfo(line), expected, line);
+});
+
+test('a report read for the position after its first move: a ply less, the other side, a mate one move nearer', () => {
+  const cases = [
+    [
+      'info depth 6 score cp 35 nodes 900 pv e2e4 e7e5 g1f3',
+      { depth: 5, score: { cp: -35 }, nodes: 900, pv: ['e7e5', 'g1f3'] },
+    ],
+    [
+      'info depth 4 score mate 2 nodes 80 pv d1h5 g7g6 h5f7',
+      { depth: 3, score: { mate: -1 }, nodes: 80, pv: ['g7g6', 'h5f7'] },
+    ],
+    ['info depth 4 score mate -2 nodes 80 pv g7g6 h5f7', { depth: 3, score: { mate: 2 }, nodes: 80, pv: ['h5f7'] }],
+    ['info depth 1 score cp 0 nodes 2 pv e2e4', { depth: 1, score: { cp: -0 }, nodes: 2, pv: [] }],
+  ];
+  for (const [line, expected] of cases) assert.deepEqual(afterFirstMove(parseInfo(line)), expected, line);
 });
 
 test('bestmove lines give their move; other lines give null', () => {
