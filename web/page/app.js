@@ -1,8 +1,8 @@
 // The page: play Zantor on a board, watch it think, analyse, review a game. The game's state is in
 // game.js, the engine's lines are read in lines.js, its searches run through searches.js, a
-// review's engines in review.js, the board is board.js, the move list and the graph are drawn by
-// move-list.js and graph.js, and storage.js keeps the page between visits; this file wires them
-// to the page's elements. Zantor runs in a worker (../lib/zantor.js).
+// review's engines in review.js and its notes in annotation.js, the board is board.js, the move
+// list and the graph are drawn by move-list.js and graph.js, keys.js reads the keys, and
+// storage.js keeps the page between visits; this file wires them to the page's elements. Zantor runs in a worker (../lib/zantor.js).
 import { Chess } from 'chess.js';
 import { startEngine } from '../lib/zantor.js';
 import { loadAnnotation } from './annotation.js';
@@ -48,6 +48,7 @@ import {
   truncate,
 } from './game.js';
 import { drawGraph, plyAt } from './graph.js';
+import { keyAction } from './keys.js';
 import { afterFirstMove, moveOfUci, optionDefault, scoreText, whiteCp } from './lines.js';
 import { drawMoveList, moveName, sanMoves } from './move-list.js';
 import { REVIEW_DEPTH_MAX, createReviewer, reviewDepth } from './review.js';
@@ -574,41 +575,19 @@ $('load-pgn').addEventListener('click', async () => {
 
 // ---- Keys ----
 
-// The ply of the next move (`step` 1) or the one before (-1) that the review judged `judgement`.
-function judgedPly(judgement, step) {
-  const plies = game.review?.annotated.plies ?? [];
-  for (let ply = game.cursor + step; ply >= 1 && ply <= plies.length; ply += step) {
-    if (plies[ply - 1].judgement === judgement) return ply;
-  }
-  return null;
-}
-
-const JUMP_KEYS = { i: 'inaccuracy', m: 'mistake', b: 'blunder' };
-
-// The game's keys; none while typing in a field or while a dialog is open.
+// The game's keys (keys.js); none while typing in a field or while a dialog is open.
 document.addEventListener('keydown', (event) => {
   if (event.ctrlKey || event.metaKey || event.altKey || event.defaultPrevented) return;
   const target = event.target;
   if (target.closest?.('input, textarea, select, [contenteditable], dialog')) return;
-  const key = event.key;
   // On the focused board the arrows pick squares (board.js).
-  if (key.startsWith('Arrow') && target.closest?.('#board')) return;
-  const last = game.moves.length;
-  let ply = null;
-  if (key === 'ArrowLeft') ply = game.cursor - 1;
-  else if (key === 'ArrowRight') ply = game.cursor + 1;
-  else if (key === 'Home' || key === 'ArrowUp') ply = 0;
-  else if (key === 'End' || key === 'ArrowDown') ply = last;
-  else if (JUMP_KEYS[key.toLowerCase()] && key.length === 1) {
-    ply = judgedPly(JUMP_KEYS[key.toLowerCase()], event.shiftKey ? -1 : 1);
-    if (ply === null) return;
-  } else if (key === 'f' || key === 'F') {
-    flip();
-  } else if (key === '?') {
-    $('keys').showModal();
-  } else return;
+  if (event.key.startsWith('Arrow') && target.closest?.('#board')) return;
+  const action = keyAction(game, event.key, event.shiftKey);
+  if (!action) return;
   event.preventDefault();
-  if (ply !== null && ply >= 0 && ply <= last && ply !== game.cursor) jumpTo(ply);
+  if (action === 'flip') flip();
+  else if (action === 'keys') $('keys').showModal();
+  else if (action.ply !== game.cursor) jumpTo(action.ply);
 });
 
 $('show-keys').addEventListener('click', () => $('keys').showModal());

@@ -36,6 +36,7 @@ import {
   truncate,
 } from '../page/game.js';
 import { loadAnnotation } from '../page/annotation.js';
+import { keyAction } from '../page/keys.js';
 import { createReviewer } from '../page/review.js';
 import { createSearches } from '../page/searches.js';
 import {
@@ -495,4 +496,40 @@ test('reports are kept per position; a finished position says how it ended', () 
   assert.deepEqual(gameOfSaved(JSON.parse(JSON.stringify(savedOfGame(game)))).infos, [...game.infos]);
   truncate(game, 1);
   assert.deepEqual([...game.infos], [undefined, undefined]);
+});
+
+test('keys: steps and ends within the game, the next and previous mark, flip and the list', () => {
+  const game = createGame();
+  for (const uci of ['e2e4', 'e7e5', 'g1f3', 'b8c6', 'f1c4', 'g8f6']) playAtCursor(game, moveOfUci(uci));
+  const judgements = ['', 'inaccuracy', 'blunder', '', 'mistake', 'blunder'];
+  setReview(game, 3, { plies: judgements.map((judgement) => ({ judgement })) });
+  const cases = [
+    // [cursor, key, shift, action]
+    [3, 'ArrowLeft', false, { ply: 2 }],
+    [0, 'ArrowLeft', false, { ply: 0 }],
+    [3, 'ArrowRight', false, { ply: 4 }],
+    [6, 'ArrowRight', false, { ply: 6 }],
+    [3, 'Home', false, { ply: 0 }],
+    [3, 'ArrowUp', false, { ply: 0 }],
+    [3, 'End', false, { ply: 6 }],
+    [3, 'ArrowDown', false, { ply: 6 }],
+    [0, 'b', false, { ply: 3 }],
+    [3, 'b', false, { ply: 6 }],
+    [6, 'b', false, null],
+    [6, 'B', true, { ply: 3 }],
+    [3, 'B', true, null],
+    [0, 'i', false, { ply: 2 }],
+    [2, 'i', false, null],
+    [6, 'M', true, { ply: 5 }],
+    [0, 'f', false, 'flip'],
+    [0, '?', false, 'keys'],
+    [0, 'x', false, null],
+    [0, 'Backspace', false, null],
+  ];
+  for (const [cursor, key, shift, action] of cases) {
+    game.cursor = cursor;
+    assert.deepEqual(keyAction(game, key, shift), action, `${key}${shift ? ' with Shift' : ''} at ${cursor}`);
+  }
+  // No review, no marks to go to.
+  assert.equal(keyAction(createGame(), 'b', false), null);
 });
