@@ -218,6 +218,24 @@ test('the board is saved as a screenshot', async () => {
   await page.screenshot(screenshot);
 });
 
+test('the page takes the system’s dark or light theme', async () => {
+  const seen = await page.evaluate(() => {
+    const style = (element) => getComputedStyle(element);
+    return {
+      dark: matchMedia('(prefers-color-scheme: dark)').matches,
+      scheme: style(document.documentElement).colorScheme,
+      page: style(document.body).backgroundColor,
+      text: style(document.body).color,
+    };
+  });
+  assert.equal(seen.scheme, 'dark light');
+  // The page's own colours (style.css) for the theme the browser reports.
+  const colours = seen.dark
+    ? { page: 'rgb(38, 36, 33)', text: 'rgb(186, 186, 186)' }
+    : { page: 'rgb(243, 241, 238)', text: 'rgb(51, 51, 51)' };
+  assert.deepEqual({ page: seen.page, text: seen.text }, colours);
+});
+
 test('a promotion offers the choice and plays the piece chosen', async () => {
   await page.setValue('#fen', '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1');
   await page.click('#load-fen');
