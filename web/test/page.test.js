@@ -438,6 +438,29 @@ test('a loaded game keeps its tags, comments, NAGs, variations and result in its
   }
 });
 
+test('a game played on the page is read back by the review module as the page has it', async () => {
+  const cases = [
+    // [start, moves, flag]
+    [START_FEN, ['e2e4', 'e7e5', 'e1e2'], null],
+    [START_FEN, ['e2e4', 'e7e5', 'g1f3', 'b8c6', 'f1c4', 'g8f6', 'e1g1'], null],
+    ['8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1', ['b7b8n', 'g7f6'], 'w'],
+    [START_FEN, ['f2f3', 'e7e5', 'g2g4', 'd8h4'], null],
+  ];
+  for (const [fen, moves, flag] of cases) {
+    const game = createGame(fen, [], 'w', '2026.12.17');
+    for (const uci of moves) playAtCursor(game, moveOfUci(uci));
+    game.flag = flag;
+    const text = pgnText(game, { w: 'You', b: 'Zantor (depth 6)' }, '3+2');
+    const read = await readGame(text);
+    assert.equal(read.readable, true, `${read.error} in ${text}`);
+    assert.deepEqual(
+      [read.startFen, read.moves.map((move) => move.uci), read.result, read.positions.length],
+      [fen, moves, gameResult(game), moves.length + 1],
+      text,
+    );
+  }
+});
+
 test('a new move back in a loaded game drops the later notes, its text and its result', async () => {
   const game = gameOfRead(await readGame(LOADED_TEXT), LOADED_TEXT);
   setReview(game, 4, { plies: [] });
