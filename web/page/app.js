@@ -2,7 +2,8 @@
 // game.js, the engine's lines are read in lines.js, its searches run through searches.js, a
 // review's engines in review.js and its notes in annotation.js, the board is board.js, the move
 // list and the graph are drawn by move-list.js and graph.js, keys.js reads the keys, and
-// storage.js keeps the page between visits; this file wires them to the page's elements. Zantor runs in a worker (../lib/zantor.js).
+// storage.js keeps the page between visits; this file wires them to the page's elements. Zantor
+// runs in a worker (../lib/zantor.js).
 import { Chess } from 'chess.js';
 import { startEngine } from '../lib/zantor.js';
 import { loadAnnotation } from './annotation.js';
@@ -20,13 +21,12 @@ import {
 } from './clock.js';
 import {
   START_FEN,
-  createGame,
   annotationSource,
+  createGame,
   finalEval,
   gameOfRead,
-  gameOverAt,
-  readPasted,
   gameOfSaved,
+  gameOverAt,
   isOver,
   moveRecord,
   pgnText,
@@ -37,6 +37,7 @@ import {
   positionCommand,
   positionProblem,
   pvSan,
+  readPasted,
   savedOfGame,
   setCursor,
   setEval,

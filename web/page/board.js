@@ -1,5 +1,6 @@
 // The board (cm-chessboard): shows a position with the last move framed (and an arrow, the best
-// move after a review), and turns the human's clicks, drags and keys into moves that chess.js accepts, with a dialog for promotions.
+// move after a review), and turns the human's clicks, drags and keys into moves that chess.js
+// accepts, with a dialog for promotions.
 import { Chessboard, COLOR, INPUT_EVENT_TYPE, BORDER_TYPE } from 'cm-chessboard/src/Chessboard.js';
 import { Accessibility } from 'cm-chessboard/src/extensions/accessibility/Accessibility.js';
 import { Arrows, ARROW_TYPE } from 'cm-chessboard/src/extensions/arrows/Arrows.js';
