@@ -73,5 +73,12 @@ export function drawMoveList(list, game, sans, onSelect) {
     numberBlack = comments.length + (note?.variations.length ?? 0) > 0;
   });
   if (focused) (list.querySelector('.current') ?? list.querySelector('[data-ply]'))?.focus({ preventScroll: true });
-  list.querySelector('.current')?.scrollIntoView({ block: 'nearest' });
+  // The current move in sight within the list, without scrolling the page (the list is its
+  // moves' offset parent).
+  const current = list.querySelector('.current');
+  if (!current) return;
+  const top = current.offsetTop;
+  const bottom = top + current.offsetHeight;
+  if (top < list.scrollTop) list.scrollTop = top;
+  else if (bottom > list.scrollTop + list.clientHeight) list.scrollTop = bottom - list.clientHeight;
 }
