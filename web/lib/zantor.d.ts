@@ -50,6 +50,8 @@ export interface Engine {
    * listener is in place; rejects if the engine ends first or after `timeout` ms.
    */
   waitFor(test: (line: string) => boolean, action?: () => void, options?: WaitOptions): Promise<string>;
+  /** Sends "uci" and resolves with the reply's lines, up to and including "uciok ". */
+  uci(options?: WaitOptions): Promise<string[]>;
   /** Sends "isready" and resolves after "readyok " and the empty line that follows it. */
   isReady(options?: WaitOptions): Promise<void>;
   /** Closes the input: the program finishes and ends with status 0. */

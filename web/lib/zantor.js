@@ -3,6 +3,7 @@
 //
 //   import { startEngine } from 'zantor';
 //   const engine = await startEngine({ onLine: (line) => console.log(line) });
+//   await engine.uci();
 //   await engine.isReady();
 //   engine.send('position startpos moves e2e4');
 //   const best = await engine.waitFor((line) => line.startsWith('bestmove'), () =>
@@ -164,7 +165,7 @@ async function startWorker(config, options, onMessage, onEnd) {
  * follows "readyok "); `onError(text)` the lines of standard error.
  * `channel` ('ring' or 'service-worker') asks for a channel instead of the first that works;
  * `serviceWorker` is the URL of the page's service worker, for the second.
- * Resolves with the engine: { send, waitFor, isReady, end, quit, terminate, exited, channel,
+ * Resolves with the engine: { send, waitFor, uci, isReady, end, quit, terminate, exited, channel,
  * error }; rejects with an error whose `code` is NO_CHANNEL when the browser gives the engine no
  * channel (its message says what the browser lacks, for a person to read).
  */
@@ -297,6 +298,23 @@ export async function startEngine(options = {}) {
         }
         action?.();
       });
+    },
+
+    /**
+     * Sends "uci" and resolves with the engine's reply (its name, author and options), the lines
+     * up to and including "uciok ".
+     */
+    async uci(waitOptions) {
+      const reply = [];
+      await engine.waitFor(
+        (line) => {
+          reply.push(line);
+          return line === 'uciok ';
+        },
+        () => engine.send('uci'),
+        waitOptions,
+      );
+      return reply;
     },
 
     /**

@@ -1,55 +1,89 @@
 // The page: play Zantor on a board, watch it think, analyse, review a game. The game's state is in
-// game.js, the engine's lines are read in lines.js, its searches run through searches.js and the
-// board is board.js; this file wires them to the page's elements. Zantor runs in a worker
-// (../lib/zantor.js).
+// game.js, the engine's lines are read in lines.js, its searches run through searches.js, a
+// review's engines in review.js and its notes in annotation.js, the board is board.js, the move
+// list and the graph are drawn by move-list.js and graph.js, keys.js reads the keys, and
+// storage.js keeps the page between visits; this file wires them to the page's elements. Zantor
+// runs in a worker (../lib/zantor.js).
 import { Chess } from 'chess.js';
 import { startEngine } from '../lib/zantor.js';
+import { loadAnnotation } from './annotation.js';
 import { createBoard } from './board.js';
-import { clockGo, clockText, createClock, flagFallen, parseControl, pressClock, runClock, timeLeft } from './clock.js';
+import {
+  TIME_CONTROLS,
+  clockGo,
+  clockText,
+  createClock,
+  flagFallen,
+  parseControl,
+  pressClock,
+  runClock,
+  timeLeft,
+} from './clock.js';
 import {
   START_FEN,
+  annotationSource,
   createGame,
   finalEval,
-  gameOfPgn,
+  gameOfRead,
   gameOfSaved,
+  gameOverAt,
   isOver,
   moveRecord,
   pgnText,
   playAtCursor,
+  playersOf,
   playStatus,
   positionAt,
   positionCommand,
   positionProblem,
   pvSan,
+  readPasted,
   savedOfGame,
+  setCursor,
+  setEval,
+  setFlag,
+  setHuman,
+  setInfo,
+  setReview,
   takeBackPly,
   truncate,
 } from './game.js';
-import { moveOfUci, scoreText, whiteCp } from './lines.js';
+import { drawGraph, plyAt } from './graph.js';
+import { keyAction } from './keys.js';
+import { afterFirstMove, moveOfUci, optionDefault, scoreText, whiteCp } from './lines.js';
+import { drawMoveList, moveName, sanMoves } from './move-list.js';
+import { REVIEW_DEPTH_MAX, createReviewer, reviewDepth } from './review.js';
 import { createSearches } from './searches.js';
+import { loadState, saveState } from './storage.js';
 
-// The graph clips scores here; a mate counts as the clip.
-const GRAPH_CLIP_CP = 1000;
-// Where the game and the settings are kept between visits.
-const STORAGE_KEY = 'zantor.page';
+// The page's service worker: it carries the engine's input where shared memory is missing, and
+// keeps the page for use offline.
+const SERVICE_WORKER = 'sw.js';
+// The fields kept between visits.
 const SETTINGS = ['strength-kind', 'strength', 'review-depth', 'time-control'];
 const CLOCK_TICK_MS = 100;
-// A review runs one engine per core, up to this many: each has its own memory, and more would
-// only share the same cores.
-const REVIEW_ENGINES_MAX = 8;
-const HELPER_START_MS = 15000;
 
 const $ = (id) => document.getElementById(id);
 
 let game = createGame();
 let mode = 'play'; // 'play', 'analyse' or 'review'
 let engine = null;
-const helpers = []; // the review's engines beside `engine`, started at the first review
-let helpersStarting = 0;
+// The settings Zantor plays with: the table's size it starts with, given back after a review.
+let playSettings = [];
 let clock = null; // the game's clock (clock.js), or null when it is played with none
 const searches = createSearches({
   onBusy: (busy) => (document.body.dataset.engine = busy ? 'searching' : 'ready'),
 });
+// How many engines reviews have is on the body, for the page's tests.
+const reviewer = createReviewer({
+  searches,
+  engineOptions,
+  onEngines: (text) => (document.body.dataset.reviewEngines = text),
+});
+
+// The offered choices, from their one home.
+for (const control of TIME_CONTROLS) $('time-control').append(new Option(control, control));
+$('review-depth').max = String(REVIEW_DEPTH_MAX);
 
 function setMessage(text) {
   $('message').textContent = text;
@@ -62,20 +96,34 @@ function setStatus(text) {
 // ---- Zantor ----
 
 function showThinking(info, chess) {
-  $('think-depth').textContent = info.depth ?? '–';
-  $('think-score').textContent = info.score ? scoreText(info.score, chess.turn()) : '–';
-  $('think-nodes').textContent = info.nodes ?? '–';
-  $('think-pv').textContent = pvSan(chess, info.pv);
+  $('think-depth').textContent = info?.depth ?? '–';
+  $('think-score').textContent = info?.score ? scoreText(info.score, chess.turn()) : '–';
+  $('think-nodes').textContent = info?.nodes ?? '–';
+  $('think-pv').textContent = info ? pvSan(chess, info.pv) : '';
 }
 
-// Searches the game's position at `ply` with `go`, showing Zantor's reports as they come.
+// The thinking panel shows the board's position: Zantor's last report on it, or how the game
+// ended there.
+function showSelectedThinking() {
+  const over = gameOverAt(game, game.cursor);
+  if (over) {
+    showThinking(null);
+    $('think-pv').textContent = over === 'checkmate' ? 'Checkmate' : 'Stalemate';
+  } else showThinking(game.infos[game.cursor], positionAt(game, game.cursor));
+}
+
+// Searches the game's position at `ply` with `go`, keeping Zantor's reports on it and showing
+// them as they come while that position is on the board.
 function searchAt(ply, go, signal) {
   const chess = positionAt(game, ply);
   return searches.search(engine, {
-    commands: [positionCommand(game, ply)],
+    commands: [...reviewer.afterReview(engine, playSettings), positionCommand(game, ply)],
     go,
     signal,
-    onInfo: (info) => showThinking(info, chess),
+    onInfo: (info) => {
+      setInfo(game, ply, info);
+      if (game.cursor === ply) showThinking(info, chess);
+    },
   });
 }
 
@@ -91,17 +139,19 @@ function goCommand() {
   return depth ? `go depth ${strength()}` : `go movetime ${strength()}`;
 }
 
-// The players as the PGN names them.
+// The players as the PGN names them: a loaded game's own, else You and Zantor.
 function players() {
   const depth = $('strength-kind').value === 'depth';
   let zantor = 'Zantor';
   if (depth) zantor = `Zantor (depth ${strength()})`;
   else if (!clock) zantor = `Zantor (${strength()} ms per move)`;
-  return game.human === 'w' ? { w: 'You', b: zantor } : { w: zantor, b: 'You' };
+  return playersOf(game, game.human === 'w' ? { w: 'You', b: zantor } : { w: zantor, b: 'You' });
 }
 
+const control = () => (clock ? clock.control : 'none');
+
 function pgn() {
-  return pgnText(game, players(), clock ? clock.control : 'none');
+  return pgnText(game, players(), control());
 }
 
 // ---- The board ----
@@ -126,11 +176,20 @@ const board = createBoard($('board'), {
 
 function redraw() {
   const chess = positionAt(game, game.cursor);
-  board.show(chess.fen(), game.moves[game.cursor - 1]);
+  const judged = game.review?.annotated.plies[game.cursor - 1];
+  board.show(chess.fen(), game.moves[game.cursor - 1], judged?.judgement ? judged.best : null);
   $('fen').value = chess.fen();
   $('pgn').value = pgn();
-  drawMoves();
-  drawGraph();
+  const sans = sanMoves(game);
+  drawMoveList($('moves'), game, sans, jumpTo);
+  drawGraph($('graph'), game);
+  const names = players();
+  $('player-w').textContent = names.w;
+  $('player-b').textContent = names.b;
+  drawReview(judged);
+  announce(sans);
+  if (mode !== 'analyse' && document.body.dataset.engine !== 'searching') showSelectedThinking();
+  $('download-annotated').disabled = !game.review;
   $('take-back').disabled = game.moves.length === 0 || mode === 'review' || game.flag !== null;
   $('stop').disabled = mode === 'play';
   $('analyse').disabled = mode !== 'play';
@@ -138,6 +197,37 @@ function redraw() {
   if (mode === 'play') setStatus(playStatus(game));
   updateClock();
   save();
+}
+
+// After a review: each side's accuracy and counts, and what the move on the board should have been.
+function drawReview(judged) {
+  const annotated = game.review?.annotated;
+  $('review-summary').hidden = !annotated;
+  $('advice').textContent = judged?.advice ? judged.advice.replace(/^\([^)]*\)\s*/, '') : '';
+  $('advice').dataset.judgement = judged?.judgement ?? '';
+  $('review-line').textContent = judged?.judgement ? judged.line.join(' ') : '';
+  if (!annotated) return;
+  const names = players();
+  for (const [side, key] of [
+    ['w', 'white'],
+    ['b', 'black'],
+  ]) {
+    const review = annotated.sides[key];
+    const row = $(`summary-${side}`);
+    row.querySelector('.name').textContent = names[side];
+    row.querySelector('.accuracy').textContent = `${review.accuracy}%`;
+    for (const kind of ['inaccuracies', 'mistakes', 'blunders'])
+      row.querySelector(`.${kind}`).textContent = review[kind];
+  }
+}
+
+// The move on the board, said once in the polite live region when it changes ("12. Nf3, mistake").
+let announced = null;
+function announce(sans) {
+  const text = game.cursor === 0 ? 'Start' : moveName(game, game.cursor, sans[game.cursor - 1]);
+  if (text === announced) return;
+  announced = text;
+  $('announce').textContent = text;
 }
 
 // ---- The clock ----
@@ -168,7 +258,7 @@ function tick() {
   if (!clock || clock.running === null) return;
   const fallen = flagFallen(clock, performance.now());
   if (fallen && !game.flag) {
-    game.flag = fallen;
+    setFlag(game, fallen);
     searches.abort();
     redraw();
   } else drawClocks();
@@ -183,28 +273,17 @@ function pressFor(side) {
 
 function save() {
   const now = performance.now();
-  const settings = Object.fromEntries(SETTINGS.map((id) => [id, $(id).value]));
-  const saved = {
+  saveState({
     game: savedOfGame(game),
-    settings,
+    settings: Object.fromEntries(SETTINGS.map((id) => [id, $(id).value])),
     orientation: board.orientation(),
     clock: clock && { control: clock.control, left: { w: timeLeft(clock, 'w', now), b: timeLeft(clock, 'b', now) } },
-  };
-  try {
-    localStorage.setItem(STORAGE_KEY, JSON.stringify(saved));
-  } catch {
-    // Storage off or full: the page still plays, it only forgets.
-  }
+  });
 }
 
 function restore() {
-  let saved;
-  try {
-    saved = JSON.parse(localStorage.getItem(STORAGE_KEY));
-  } catch {
-    return;
-  }
-  if (!saved || typeof saved !== 'object') return;
+  const saved = loadState();
+  if (!saved) return;
   for (const id of SETTINGS) {
     const value = saved.settings?.[id];
     const element = $(id);
@@ -222,55 +301,7 @@ function restore() {
   board.setOrientation(saved.orientation === 'b' ? 'b' : saved.orientation === 'w' ? 'w' : game.human);
 }
 
-function drawMoves() {
-  const list = $('moves');
-  list.replaceChildren();
-  const chess = new Chess(game.startFen);
-  game.moves.forEach((move, index) => {
-    const turn = chess.turn();
-    const number = chess.moveNumber();
-    const played = chess.move(move);
-    if (turn === 'w' || index === 0) {
-      const label = document.createElement('span');
-      label.className = 'number';
-      label.textContent = turn === 'w' ? `${number}.` : `${number}…`;
-      list.append(label);
-    }
-    const span = document.createElement('span');
-    span.textContent = played.san;
-    span.dataset.ply = String(index + 1);
-    if (index + 1 === game.cursor) span.classList.add('current');
-    span.addEventListener('click', () => jumpTo(index + 1));
-    list.append(span);
-  });
-}
-
-function drawGraph() {
-  const svg = $('graph');
-  const count = game.moves.length;
-  const x = (ply) => (count === 0 ? 0 : (ply / count) * 300);
-  const y = (cp) => 50 - (Math.max(-GRAPH_CLIP_CP, Math.min(GRAPH_CLIP_CP, cp)) / GRAPH_CLIP_CP) * 48;
-  let area = `M0,100 `;
-  let known = 0;
-  for (let ply = 0; ply <= count; ply++) {
-    const value = game.evals[ply];
-    if (value === undefined) continue;
-    area += `L${x(ply).toFixed(1)},${y(value).toFixed(1)} `;
-    known = ply;
-  }
-  area += `L${x(known).toFixed(1)},100 Z`;
-  svg.innerHTML =
-    `<path class="area" d="${area}"/>` +
-    `<line class="axis" x1="0" y1="50" x2="300" y2="50"/>` +
-    `<line class="cursor" x1="${x(game.cursor)}" y1="0" x2="${x(game.cursor)}" y2="100"/>`;
-  svg.dataset.points = String(game.evals.filter((value) => value !== undefined).length);
-}
-
-$('graph').addEventListener('click', (event) => {
-  const box = event.currentTarget.getBoundingClientRect();
-  const ply = Math.round(((event.clientX - box.left) / box.width) * game.moves.length);
-  jumpTo(Math.max(0, Math.min(game.moves.length, ply)));
-});
+$('graph').addEventListener('click', (event) => jumpTo(plyAt(event.currentTarget, game, event.clientX)));
 
 // ---- Play ----
 
@@ -278,7 +309,7 @@ async function jumpTo(ply) {
   if (mode === 'review') return;
   const signal = await searches.begin();
   if (signal.aborted) return;
-  game.cursor = ply;
+  setCursor(game, ply);
   redraw();
   if (mode === 'analyse') analyse();
 }
@@ -316,7 +347,7 @@ async function zantorMoves() {
   const ply = game.moves.length;
   const chess = positionAt(game, ply);
   if (mode === 'play' && game.cursor === ply && chess.isGameOver()) {
-    game.evals[ply] = finalEval(chess);
+    setEval(game, ply, finalEval(chess));
     redraw();
     return;
   }
@@ -333,14 +364,15 @@ async function zantorMoves() {
     setMessage(`Zantor answered an illegal move: ${result.bestmove}`);
     return;
   }
-  // Its score is that of the position after the human's move and, along its line, after its own.
+  playAtCursor(game, moveRecord(played));
+  // Its score is that of the position after the human's move and, along its line, after its own;
+  // so is its report.
   if (result.info?.score) {
     const value = whiteCp(result.info.score, positionAt(game, ply).turn());
-    game.evals[ply] = value;
-    game.evals[ply + 1] = value;
+    setEval(game, ply, value);
+    setEval(game, ply + 1, value);
+    if (result.info.pv[0] === result.bestmove) setInfo(game, ply + 1, afterFirstMove(result.info));
   }
-  game.moves.push(moveRecord(played));
-  game.cursor = game.moves.length;
   pressFor(played.color);
   redraw();
   zantorMoves();
@@ -368,44 +400,12 @@ async function stopAnalysis() {
   if (was === 'analyse') setStatus('Analysis stopped');
 }
 
-// How many engines reviews have, for the page's tests: 'starting' while one is still starting.
-function showReviewEngines() {
-  document.body.dataset.reviewEngines = helpersStarting > 0 ? 'starting' : String(1 + helpers.length);
-}
-
-// Starts one more engine for reviews and keeps it; resolves with it, or with null when it does
-// not start. One that has not answered in time is given up: a browser may fail to start a
-// worker without a word.
-async function startHelper() {
-  let helper = null;
-  try {
-    helper = await startEngine(engineOptions());
-    await helper.waitFor(
-      (line) => line === 'uciok ',
-      () => helper.send('uci'),
-      { timeout: HELPER_START_MS },
-    );
-    await helper.isReady({ timeout: HELPER_START_MS });
-  } catch {
-    helper?.terminate();
-    return null;
-  }
-  helpers.push(helper);
-  helper.exited.then(() => {
-    const at = helpers.indexOf(helper);
-    if (at >= 0) helpers.splice(at, 1);
-    showReviewEngines();
-  });
-  return helper;
-}
-
-// Every position of the game is searched to the review's depth, shared among the engines: Zantor's
-// own and one more per further core (started at the first review, each joining once it answers,
-// and kept). Each search starts from a cleared table ("ucinewgame"), so a score does not depend on
-// which engine took the position. An engine that dies hands its position back.
+// Every position of the game is searched as zantor-annotate searches it (review.js), to the
+// depth set, with the review module's hash size; its score is drawn as it comes. The answers
+// then give the marks, the accuracy and the annotated PGN (annotation.js).
 async function review() {
   mode = 'review';
-  const depth = Math.max(1, Math.min(20, Math.floor(Number($('review-depth').value) || 1)));
+  const depth = reviewDepth($('review-depth').value);
   const progress = $('review-progress');
   const count = game.moves.length + 1;
   progress.hidden = false;
@@ -414,55 +414,56 @@ async function review() {
   redraw();
   const signal = await searches.begin();
   if (signal.aborted) return;
+  let annotation;
+  try {
+    annotation = await loadAnnotation();
+  } catch (error) {
+    setMessage(`The review cannot start: ${error.message}`);
+    stopAnalysis();
+    return;
+  }
+  if (signal.aborted) return;
+  const source = annotationSource(game, players(), control());
+  const read = annotation.readGame(source);
   setStatus(`Reviewing 1 of ${count}…`);
-  const waiting = [...Array(count).keys()];
+  const answers = Array(count).fill(null);
   let done = 0;
-  let finish;
-  const finished = new Promise((resolve) => (finish = resolve));
-  const run = async (one) => {
-    while (waiting.length > 0 && !signal.aborted) {
-      const ply = waiting.shift();
+  const complete = await reviewer.run({
+    engine,
+    count,
+    depth,
+    setup: [`setoption name Hash value ${annotation.hashMegabytes}`],
+    signal,
+    commandOf: (ply) => (read.positions[ply].searched ? read.positions[ply].command : null),
+    onAnswer: (ply, result) => {
       const chess = positionAt(game, ply);
-      if (chess.isGameOver()) {
-        game.evals[ply] = finalEval(chess);
+      if (!result) {
+        if (chess.isGameOver()) setEval(game, ply, finalEval(chess));
       } else {
-        const result = await searches.search(one, {
-          commands: ['ucinewgame', positionCommand(game, ply)],
-          go: `go depth ${depth}`,
-          signal,
-          onInfo: one === engine ? (info) => showThinking(info, chess) : undefined,
-        });
-        if (signal.aborted) return;
-        if (!result.bestmove) {
-          waiting.unshift(ply);
-          return;
+        answers[ply] = { lines: result.lines };
+        if (result.info?.score) {
+          setEval(game, ply, whiteCp(result.info.score, chess.turn()));
+          setInfo(game, ply, result.info);
         }
-        if (result.info?.score) game.evals[ply] = whiteCp(result.info.score, chess.turn());
       }
       done++;
       progress.value = done;
       if (done < count) setStatus(`Reviewing ${done + 1} of ${count}…`);
-      else finish();
-      drawGraph();
-    }
-  };
-  const wanted = Math.max(1, Math.min(REVIEW_ENGINES_MAX, navigator.hardwareConcurrency || 1));
-  const runs = [engine, ...helpers].map(run);
-  for (let more = wanted - 1 - helpers.length - helpersStarting; more > 0; more--) {
-    helpersStarting++;
-    const started = startHelper().finally(() => {
-      helpersStarting--;
-      showReviewEngines();
-    });
-    runs.push(started.then((helper) => helper && run(helper)));
-  }
-  showReviewEngines();
-  await Promise.race([Promise.all(runs), finished]);
+      drawGraph($('graph'), game);
+      if (ply === game.cursor) showSelectedThinking();
+    },
+  });
   if (signal.aborted) return;
   progress.hidden = true;
   mode = 'play';
+  let outcome = complete ? 'Review done: click the graph to jump to a move' : 'Review stopped: the engines ended';
+  try {
+    if (complete) setReview(game, depth, annotation.annotateGame(source, answers, depth));
+  } catch (error) {
+    outcome = `The review's notes failed: ${error.message}`;
+  }
   redraw();
-  setStatus('Review done: click the graph to jump to a move');
+  setStatus(outcome);
 }
 
 // ---- Buttons and fields ----
@@ -488,16 +489,18 @@ $('new-game').addEventListener('click', () => {
 });
 
 $('side').addEventListener('change', () => {
-  game.human = $('side').value;
+  setHuman(game, $('side').value);
   board.setOrientation(game.human);
   redraw();
   zantorMoves();
 });
 
-$('flip').addEventListener('click', () => {
+function flip() {
   board.setOrientation(board.orientation() === 'w' ? 'b' : 'w');
   save();
-});
+}
+
+$('flip').addEventListener('click', flip);
 
 for (const id of ['strength-kind', 'strength', 'review-depth']) $(id).addEventListener('change', () => redraw());
 
@@ -511,14 +514,24 @@ $('time-control').addEventListener('change', () => {
   redraw();
 });
 
-$('download-pgn').addEventListener('click', () => {
+// Hands `text` to the browser as a file to save.
+function download(text, name) {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([`${pgn()}\n`], { type: 'application/x-chess-pgn' }));
-  link.download = `zantor-${game.date.replaceAll('.', '-')}.pgn`;
+  link.href = URL.createObjectURL(new Blob([text], { type: 'application/x-chess-pgn' }));
+  link.download = name;
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
+}
+
+const fileDate = () => game.date.replaceAll('.', '-');
+
+$('download-pgn').addEventListener('click', () => download(`${pgn()}\n`, `zantor-${fileDate()}.pgn`));
+
+// The annotated game as zantor-annotate writes it, byte for byte.
+$('download-annotated').addEventListener('click', () => {
+  if (game.review) download(game.review.annotated.pgn, `zantor-${fileDate()}-annotated.pgn`);
 });
 
 $('take-back').addEventListener('click', async () => {
@@ -545,10 +558,13 @@ $('load-fen').addEventListener('click', () => {
   newGame(createGame(fen, [], new Chess(fen).turn()));
 });
 
-$('load-pgn').addEventListener('click', () => {
+// The PGN is read by zantor-annotate's own reader (annotation.js): its tags, comments, NAGs and
+// variations stay with the game.
+$('load-pgn').addEventListener('click', async () => {
   let next;
   try {
-    next = gameOfPgn($('pgn').value);
+    const { read, text } = readPasted((await loadAnnotation()).readGame, $('pgn').value);
+    next = gameOfRead(read, text);
   } catch (error) {
     setMessage(`Cannot read this PGN: ${error.message}`);
     return;
@@ -558,6 +574,25 @@ $('load-pgn').addEventListener('click', () => {
   newGame(next);
 });
 
+// ---- Keys ----
+
+// The game's keys (keys.js); none while typing in a field or while a dialog is open.
+document.addEventListener('keydown', (event) => {
+  if (event.ctrlKey || event.metaKey || event.altKey || event.defaultPrevented) return;
+  const target = event.target;
+  if (target.closest?.('input, textarea, select, [contenteditable], dialog')) return;
+  // On the focused board the arrows pick squares (board.js).
+  if (event.key.startsWith('Arrow') && target.closest?.('#board')) return;
+  const action = keyAction(game, event.key, event.shiftKey);
+  if (!action) return;
+  event.preventDefault();
+  if (action === 'flip') flip();
+  else if (action === 'keys') $('keys').showModal();
+  else if (action.ply !== game.cursor) jumpTo(action.ply);
+});
+
+$('show-keys').addEventListener('click', () => $('keys').showModal());
+
 // ---- Start ----
 
 // Starts Zantor, and again after its worker died: the game stays, and the engine answers the
@@ -566,7 +601,7 @@ function engineOptions() {
   return {
     workerUrl: 'engine-worker.js',
     programUrl: 'zantor.js',
-    serviceWorker: 'sw.js',
+    serviceWorker: SERVICE_WORKER,
     onError: (text) => setMessage(`Zantor: ${text}`),
   };
 }
@@ -593,10 +628,8 @@ async function startZantor() {
     document.body.dataset.engine = 'stopped';
     $('restart').hidden = false;
   });
-  await engine.waitFor(
-    (line) => line === 'uciok ',
-    () => engine.send('uci'),
-  );
+  const hash = optionDefault(await engine.uci(), 'Hash');
+  playSettings = hash === null ? [] : [`setoption name Hash value ${hash}`];
   await engine.isReady();
   document.body.dataset.engine = 'ready';
   redraw();
@@ -609,4 +642,4 @@ redraw();
 startZantor();
 // The service worker also keeps the page for use offline (offline.js), from the next load on;
 // where the browser allows none, the page plays online all the same.
-navigator.serviceWorker?.register('sw.js').catch(() => {});
+navigator.serviceWorker?.register(SERVICE_WORKER).catch(() => {});

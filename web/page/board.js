@@ -1,6 +1,9 @@
-// The board (cm-chessboard): shows a position with the last move framed, and turns the human's
-// clicks and drags into moves that chess.js accepts, with a dialog for promotions.
+// The board (cm-chessboard): shows a position with the last move framed (and an arrow, the best
+// move after a review), and turns the human's clicks, drags and keys into moves that chess.js
+// accepts, with a dialog for promotions.
 import { Chessboard, COLOR, INPUT_EVENT_TYPE, BORDER_TYPE } from 'cm-chessboard/src/Chessboard.js';
+import { Accessibility } from 'cm-chessboard/src/extensions/accessibility/Accessibility.js';
+import { Arrows, ARROW_TYPE } from 'cm-chessboard/src/extensions/arrows/Arrows.js';
 import { Markers, MARKER_TYPE } from 'cm-chessboard/src/extensions/markers/Markers.js';
 import { PromotionDialog } from 'cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 import { START_FEN } from './game.js';
@@ -17,7 +20,23 @@ export function createBoard(element, { position, mayMove, onMove, onCancel }) {
     position: START_FEN,
     assetsUrl: 'assets/',
     style: { cssClass: 'default', borderType: BORDER_TYPE.frame, animationDuration: ANIMATION_MS },
-    extensions: [{ class: Markers, props: { autoMarkers: MARKER_TYPE.square } }, { class: PromotionDialog }],
+    extensions: [
+      { class: Markers, props: { autoMarkers: MARKER_TYPE.square } },
+      { class: PromotionDialog },
+      { class: Arrows },
+      // Moves by keyboard: the arrows pick a square on the focused board, Enter or Space takes it.
+      {
+        class: Accessibility,
+        props: {
+          language: 'en',
+          keyboardMoveInput: true,
+          movePieceForm: false,
+          boardAsTable: false,
+          piecesAsList: false,
+          brailleNotationInAlt: false,
+        },
+      },
+    ],
   });
 
   board.enableMoveInput((event) => {
@@ -59,14 +78,16 @@ export function createBoard(element, { position, mayMove, onMove, onCancel }) {
   let turning = Promise.resolve();
 
   return {
-    /** Shows `fen`, animated, with the squares of `lastMove` framed. */
-    show(fen, lastMove) {
+    /** Shows `fen`, animated, with the squares of `lastMove` framed and `arrow` ({ uci }) drawn. */
+    show(fen, lastMove, arrow = null) {
       board.setPosition(fen, true);
       board.removeMarkers(MARKER_TYPE.framePrimary);
       if (lastMove) {
         board.addMarker(MARKER_TYPE.framePrimary, lastMove.from);
         board.addMarker(MARKER_TYPE.framePrimary, lastMove.to);
       }
+      board.removeArrows();
+      if (arrow) board.addArrow(ARROW_TYPE.success, arrow.uci.slice(0, 2), arrow.uci.slice(2, 4));
     },
 
     /** 'w' or 'b': the side at the bottom, once the board has turned. */

@@ -13,8 +13,27 @@ export const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0
  * side whose time ran out, if one did.
  */
 export function createGame(startFen = START_FEN, moves = [], human = 'w', date = pgnDate(new Date())) {
-  return { startFen, moves, cursor: moves.length, evals: [], human, date, flag: null };
+  return {
+    startFen,
+    moves,
+    cursor: moves.length,
+    evals: [],
+    infos: [],
+    human,
+    date,
+    flag: null,
+    record: null,
+    review: null,
+  };
 }
+
+// A reviewed game's `review` is { depth, annotated: the review module's annotateGame of it }, as
+// long as its moves stay those reviewed.
+
+// A loaded game's `record` keeps what its PGN says beyond the moves: { tags: [name, value][] in
+// their order, leadingComments, notes: { nags, comments, variations }[] (one per move, while the
+// moves are those loaded), result, source: the PGN text itself while the moves are as loaded }.
+// A game played on the page has none.
 
 /** A day as PGN writes it: "2026.12.17". */
 export function pgnDate(day) {
@@ -74,19 +93,58 @@ export function positionCommand(game, ply) {
   return `position fen ${game.startFen}${moves ? ` moves ${moves}` : ''}`;
 }
 
-/** Plays `move` at the cursor: the moves after it are dropped, as are their scores. */
+/** Plays `move` at the cursor: the moves after it are dropped, as are their scores and notes. */
 export function playAtCursor(game, move) {
-  game.moves = game.moves.slice(0, game.cursor);
-  game.evals = game.evals.slice(0, game.cursor + 1);
+  truncate(game, game.cursor);
   game.moves.push(move);
   game.cursor = game.moves.length;
 }
 
-/** Cuts the game back to `ply` plies. */
+/**
+ * Cuts the game back to `ply` plies, with the scores, reports and notes of the moves dropped; a
+ * loaded game's text and result, and the review, no longer describe it.
+ */
 export function truncate(game, ply) {
   game.moves = game.moves.slice(0, ply);
   game.evals = game.evals.slice(0, ply + 1);
+  game.infos = game.infos.slice(0, ply + 1);
   game.cursor = ply;
+  game.review = null;
+  if (game.record) {
+    game.record.notes = game.record.notes.slice(0, ply);
+    game.record.source = null;
+    game.record.result = null;
+  }
+}
+
+/** Puts the board at `ply`, within the game. */
+export function setCursor(game, ply) {
+  game.cursor = Math.max(0, Math.min(game.moves.length, ply));
+}
+
+/** Zantor's score (White's centipawns) of the position after `ply` plies. */
+export function setEval(game, ply, cp) {
+  game.evals[ply] = cp;
+}
+
+/** Zantor's last report ({ depth, score, nodes, pv }) on the position after `ply` plies. */
+export function setInfo(game, ply, info) {
+  game.infos[ply] = { depth: info.depth, score: info.score, nodes: info.nodes, pv: info.pv };
+}
+
+/** The review of the game as it stands: `annotated` from annotateGame at `depth`. */
+export function setReview(game, depth, annotated) {
+  game.review = { depth, annotated };
+}
+
+/** The human takes `side` ('w' or 'b'). */
+export function setHuman(game, side) {
+  game.human = side;
+}
+
+/** `side`'s time has run out: the game is over. */
+export function setFlag(game, side) {
+  game.flag = side;
 }
 
 /** The ply a take-back returns to in play: the human's last turn, one ply back or two. */
@@ -142,7 +200,15 @@ export function gameResult(game) {
   }
   if (chess.isCheckmate()) return chess.turn() === 'w' ? '0-1' : '1-0';
   if (chess.isGameOver()) return '1/2-1/2';
-  return '*';
+  return game.record?.result ?? '*';
+}
+
+/** How the game stands after `ply` plies by the rules: 'checkmate', 'stalemate' or ''. */
+export function gameOverAt(game, ply) {
+  const chess = positionAt(game, ply);
+  if (chess.isCheckmate()) return 'checkmate';
+  if (chess.isStalemate()) return 'stalemate';
+  return '';
 }
 
 /** The status line while playing. */
@@ -165,31 +231,124 @@ export function playStatus(game) {
 }
 
 /**
- * The game in PGN, with `players` ({ w, b }) named, its date and result, and `control` (a clock's
+ * The players as the PGN names them: a loaded game's own (its White and Black tags), else
+ * `onPage` ({ w, b }), those of a game played on the page.
+ */
+export function playersOf(game, onPage) {
+  if (!game.record) return onPage;
+  const tag = (name) => game.record.tags.find(([key]) => key === name)?.[1] ?? '?';
+  return { w: tag('White'), b: tag('Black') };
+}
+
+// A tag's value as PGN quotes it.
+const quoted = (value) => `"${value.replaceAll('\\', '\\\\').replaceAll('"', '\\"')}"`;
+
+// A game played on the page: its tags, the players named, `control` (a clock's "3+2", or
+// 'none') as PGN's TimeControl.
+function pageTags(game, players, control) {
+  const [minutes, seconds] = control.split('+').map(Number);
+  const tags = [
+    ['Event', 'Game against Zantor'],
+    ['Site', '?'],
+    ['Date', game.date],
+    ['Round', '?'],
+    ['White', players.w],
+    ['Black', players.b],
+    ['Result', gameResult(game)],
+    ['TimeControl', control === 'none' ? '-' : `${minutes * 60}+${seconds}`],
+  ];
+  if (game.flag) tags.push(['Termination', 'time forfeit']);
+  if (game.startFen !== START_FEN) tags.push(['SetUp', '1'], ['FEN', game.startFen]);
+  return tags;
+}
+
+// A loaded game's tags in their order, its Result that of the game as it now stands.
+function loadedTags(game) {
+  const tags = game.record.tags.map(([name, value]) => [name, name === 'Result' ? gameResult(game) : value]);
+  if (!tags.some(([name]) => name === 'Result')) tags.push(['Result', gameResult(game)]);
+  return tags;
+}
+
+// The moves in SAN with their numbers, a loaded game's NAGs, comments and variations, and the
+// result. After a comment or a variation Black's move is numbered again ("3... Nf6").
+function movetext(game) {
+  const chess = new Chess(game.startFen);
+  const notes = game.record?.notes ?? [];
+  const words = (game.record?.leadingComments ?? []).map((comment) => `{${comment}}`);
+  let numberBlack = true;
+  game.moves.forEach((move, index) => {
+    const number = chess.moveNumber();
+    const turn = chess.turn();
+    const san = chess.move(move).san;
+    if (turn === 'w') words.push(`${number}.`);
+    else if (numberBlack) words.push(`${number}...`);
+    words.push(san);
+    const note = notes[index] ?? { nags: [], comments: [], variations: [] };
+    words.push(...note.nags.map((nag) => `$${nag}`));
+    words.push(...note.comments.map((comment) => `{${comment}}`));
+    words.push(...note.variations.map((variation) => `(${variation})`));
+    numberBlack = note.comments.length + note.variations.length > 0;
+  });
+  words.push(gameResult(game));
+  return words.join(' ');
+}
+
+/**
+ * The game in PGN: a loaded game with its own tags, comments, NAGs and variations; a game played
+ * on the page with `players` ({ w, b }) named, its date and result, and `control` (a clock's
  * "3+2", or 'none') as PGN's TimeControl.
  */
 export function pgnText(game, players, control = 'none') {
-  const chess = positionAt(game, game.moves.length);
-  const [minutes, seconds] = control.split('+').map(Number);
-  chess.setHeader('Event', 'Game against Zantor');
-  chess.setHeader('Date', game.date);
-  chess.setHeader('White', players.w);
-  chess.setHeader('Black', players.b);
-  chess.setHeader('Result', gameResult(game));
-  chess.setHeader('TimeControl', control === 'none' ? '-' : `${minutes * 60}+${seconds}`);
-  if (game.flag) chess.setHeader('Termination', 'time forfeit');
-  if (game.startFen !== START_FEN) {
-    chess.setHeader('SetUp', '1');
-    chess.setHeader('FEN', game.startFen);
-  }
-  return chess.pgn();
+  const tags = game.record ? loadedTags(game) : pageTags(game, players, control);
+  return `${tags.map(([name, value]) => `[${name} ${quoted(value)}]`).join('\n')}\n\n${movetext(game)}`;
 }
 
-/** The game as plain data for storage: moves in UCI, scores with null where none is known. */
+/**
+ * The PGN text to annotate: a loaded game's own text while its moves are those loaded (so the
+ * annotation is that of the text given), else the page's PGN of it.
+ */
+export function annotationSource(game, players, control) {
+  return game.record?.source ?? pgnText(game, players, control);
+}
+
+/** The game as plain data for storage: moves in UCI, scores and reports with null where none is known. */
 export function savedOfGame(game) {
-  const { startFen, cursor, human, date, flag } = game;
+  const { startFen, cursor, human, date, flag, record, review } = game;
   const evals = Array.from(game.evals, (value) => value ?? null);
-  return { startFen, moves: game.moves.map(uciOf), cursor, evals, human, date, flag };
+  const infos = Array.from(game.infos, (value) => value ?? null);
+  return { startFen, moves: game.moves.map(uciOf), cursor, evals, infos, human, date, flag, record, review };
+}
+
+const isText = (value) => typeof value === 'string';
+const isTextList = (value) => Array.isArray(value) && value.every(isText);
+
+// A loaded game's record as stored, or null when it is not one for `count` moves.
+function recordOfSaved(record, count) {
+  if (!record || !Array.isArray(record.tags) || !isTextList(record.leadingComments)) return null;
+  if (!record.tags.every((tag) => isTextList(tag) && tag.length === 2)) return null;
+  if (!Array.isArray(record.notes) || record.notes.length > count) return null;
+  const noteOk = (note) =>
+    Array.isArray(note?.nags) &&
+    note.nags.every(Number.isInteger) &&
+    isTextList(note.comments) &&
+    isTextList(note.variations);
+  if (!record.notes.every(noteOk)) return null;
+  const { tags, leadingComments, notes } = record;
+  return {
+    tags,
+    leadingComments,
+    notes,
+    result: isText(record.result) ? record.result : null,
+    source: isText(record.source) ? record.source : null,
+  };
+}
+
+// A stored report, or undefined when it is not one.
+function infoOfSaved(info) {
+  if (!info || !isTextList(info.pv)) return undefined;
+  const score = info.score;
+  if (!(Number.isFinite(score?.cp) || Number.isFinite(score?.mate))) return undefined;
+  return { depth: info.depth, score, nodes: info.nodes, pv: info.pv };
 }
 
 /** The game stored by savedOfGame, or null when the data is not a playable game. */
@@ -212,20 +371,51 @@ export function gameOfSaved(saved) {
   if (Array.isArray(saved.evals)) {
     game.evals = saved.evals.slice(0, moves.length + 1).map((value) => (Number.isFinite(value) ? value : undefined));
   }
+  if (Array.isArray(saved.infos)) game.infos = saved.infos.slice(0, moves.length + 1).map(infoOfSaved);
   if (saved.flag === 'w' || saved.flag === 'b') game.flag = saved.flag;
+  if (saved.record) game.record = recordOfSaved(saved.record, moves.length);
+  const plies = saved.review?.annotated?.plies;
+  if (Array.isArray(plies) && plies.length === moves.length && Number.isInteger(saved.review.depth)) {
+    game.review = saved.review;
+  }
   return game;
 }
 
 /**
- * A game read from PGN text, the human on the side to move; throws on a PGN chess.js refuses or
- * one that starts from a position no game can reach.
+ * Reads pasted PGN text with `readGame` (the review module's): as it is, or, where only the
+ * result that ends a game is missing (moves pasted on their own), with "*" added. Returns
+ * { read, text }: what was read and the text it was read from.
  */
-export function gameOfPgn(text) {
-  const chess = new Chess();
-  chess.loadPgn(text);
-  const startFen = chess.getHeaders().FEN || START_FEN;
-  const problem = positionProblem(startFen);
+export function readPasted(readGame, text) {
+  const read = readGame(text);
+  if (read.readable) return { read, text };
+  const ended = `${text.trimEnd()} *\n`;
+  const again = readGame(ended);
+  return again.readable ? { read: again, text: ended } : { read, text };
+}
+
+/**
+ * The game of `read` (the review module's readGame of `text`), the human on the side to move;
+ * throws when the PGN could not be read or starts from a position no game can reach. It keeps
+ * the tags, comments, NAGs and variations, and `text` itself.
+ */
+export function gameOfRead(read, text) {
+  if (!read.readable) throw new Error(read.error);
+  const problem = positionProblem(read.startFen);
   if (problem) throw new Error(problem);
-  const moves = chess.history({ verbose: true }).map(moveRecord);
-  return createGame(startFen, moves, chess.turn());
+  const chess = new Chess(read.startFen);
+  const moves = read.moves.map((move) => moveRecord(chess.move(moveOfUci(move.uci))));
+  const game = createGame(read.startFen, moves, chess.turn());
+  game.record = {
+    tags: read.tags.map(([name, value]) => [name, value]),
+    leadingComments: [...read.leadingComments],
+    notes: read.moves.map(({ nags, comments, variations }) => ({
+      nags: [...nags],
+      comments: [...comments],
+      variations: [...variations],
+    })),
+    result: read.result,
+    source: text,
+  };
+  return game;
 }

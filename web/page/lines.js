@@ -51,3 +51,23 @@ export function scoreText(score, turn) {
   const cp = sign * score.cp;
   return `${cp > 0 ? '+' : ''}${(cp / 100).toFixed(2)}`;
 }
+
+/** The default of the option `name` in the engine's "uci" reply (its lines), or null. */
+export function optionDefault(reply, name) {
+  for (const line of reply) {
+    const found = /^option name (.+?) type \S+ default (\S+)/.exec(line.trim());
+    if (found && found[1] === name) return found[2];
+  }
+  return null;
+}
+
+/**
+ * A report on a position as it stands for the position after its line's first move: one ply
+ * less deep, the score from the other side (a mate one move nearer), the line's rest.
+ */
+export function afterFirstMove(info) {
+  let score = info.score;
+  if (score?.cp !== undefined) score = { cp: -score.cp };
+  else if (score?.mate !== undefined) score = { mate: score.mate > 0 ? -(score.mate - 1) : -score.mate };
+  return { depth: Math.max(1, info.depth - 1), score, nodes: info.nodes, pv: info.pv.slice(1) };
+}

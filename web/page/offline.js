@@ -7,7 +7,8 @@
 const OFFLINE_CACHE = 'zantor-page';
 // Written by scripts/build.js: the page's files, all fetched when the service worker installs.
 const OFFLINE_FILES = 'offline-files.json';
-const OFFLINE_SKIP = '/__zantor-input/';
+// The engine's input channel: its path is sw.js's CHANNEL_PATH (this file runs in sw.js's scope).
+/* global CHANNEL_PATH */
 
 // A failure here must not stop the worker from installing: the engine's channel needs it.
 self.addEventListener('install', (event) => {
@@ -26,7 +27,7 @@ self.addEventListener('install', (event) => {
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
-  if (url.pathname.includes(OFFLINE_SKIP)) return;
+  if (url.pathname.includes(CHANNEL_PATH)) return;
   const fromNetwork = fetch(event.request);
   const kept = fromNetwork
     .then(async (response) => {

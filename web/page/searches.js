@@ -30,14 +30,17 @@ export function createSearches({ onBusy } = {}) {
 
     /**
      * Sends `commands` (the position, and "ucinewgame" when the table should start cleared) and
-     * `go` to `engine`; resolves with { bestmove, info } (the last scored report, or null). The
-     * search is stopped when `signal` aborts; bestmove is null if the engine ended instead.
+     * `go` to `engine`; resolves with { bestmove, info, lines }: the last scored report (or
+     * null), and every line the engine wrote from the commands on, the bestmove line included.
+     * The search is stopped when `signal` aborts; bestmove is null if the engine ended instead.
      */
     search(engine, { commands, go, signal, onInfo }) {
       let last = null;
+      const lines = [];
       const stop = () => engine.send('stop');
       const answer = engine.waitFor(
         (line) => {
+          lines.push(line);
           const info = parseInfo(line);
           if (info) {
             last = info;
@@ -53,8 +56,8 @@ export function createSearches({ onBusy } = {}) {
         },
       );
       const result = answer
-        .then((line) => ({ bestmove: parseBestmove(line), info: last }))
-        .catch(() => ({ bestmove: null, info: last }))
+        .then((line) => ({ bestmove: parseBestmove(line), info: last, lines }))
+        .catch(() => ({ bestmove: null, info: last, lines }))
         .finally(() => {
           signal.removeEventListener('abort', stop);
           running.delete(result);

@@ -96,6 +96,8 @@ for (const asset of [
   'pieces/standard.svg',
   'extensions/markers/markers.css',
   'extensions/markers/markers.svg',
+  'extensions/arrows/arrows.css',
+  'extensions/arrows/arrows.svg',
   'extensions/promotion-dialog/promotion-dialog.css',
 ]) {
   copies.push([`${board}/${asset}`, `assets/${asset}`]);

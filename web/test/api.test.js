@@ -31,6 +31,15 @@ test('isReady takes the empty line after "readyok ", so the next wait sees the n
     assert.equal(next, unknownCommand);
   }));
 
+test('uci resolves with the whole handshake reply, and the next wait sees the next reply', () =>
+  withEngine(async (engine, lines) => {
+    const reply = await engine.uci();
+    assert.deepEqual(reply, linesOf(expected.uci_reply));
+    assert.deepEqual(lines, reply);
+    await engine.isReady();
+    assert.deepEqual(lines.slice(reply.length), readyLines);
+  }));
+
 test('a line far longer than the ring arrives whole: dropped with one warning, then isready', () =>
   withEngine(async (engine, lines) => {
     engine.send('x'.repeat(200000));

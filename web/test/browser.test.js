@@ -12,6 +12,7 @@
 // paths and the suite's budget of test/browsers.js.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { Chess } from 'chess.js';
 import { openBrowser } from './browsers.js';
@@ -112,6 +113,12 @@ test('plays several moves against Zantor: every reply is legal and shown on the 
     const reply = moves.at(-1);
     assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
     assert.equal(await value('#fen'), game.fen());
+    // The thinking panel shows the position on the board: Zantor's line after its reply, one ply
+    // less deep than its search, legal from there.
+    assert.equal(await text('#think-depth'), '1');
+    const after = new Chess(game.fen());
+    for (const san of (await text('#think-pv')).split(' ').filter(Boolean))
+      assert.doesNotThrow(() => after.move(san), san);
     await waitForBoard(game.fen());
     assert.deepEqual(await boardPieces(), fenPieces(game.fen()));
     assert.equal(await text('#status'), 'Your move');
@@ -211,6 +218,24 @@ test('the board is saved as a screenshot', async () => {
   await page.screenshot(screenshot);
 });
 
+test('the page takes the system’s dark or light theme', async () => {
+  const seen = await page.evaluate(() => {
+    const style = (element) => getComputedStyle(element);
+    return {
+      dark: matchMedia('(prefers-color-scheme: dark)').matches,
+      scheme: style(document.documentElement).colorScheme,
+      page: style(document.body).backgroundColor,
+      text: style(document.body).color,
+    };
+  });
+  assert.equal(seen.scheme, 'dark light');
+  // The page's own colours (style.css) for the theme the browser reports.
+  const colours = seen.dark
+    ? { page: 'rgb(38, 36, 33)', text: 'rgb(186, 186, 186)' }
+    : { page: 'rgb(243, 241, 238)', text: 'rgb(51, 51, 51)' };
+  assert.deepEqual({ page: seen.page, text: seen.text }, colours);
+});
+
 test('a promotion offers the choice and plays the piece chosen', async () => {
   await page.setValue('#fen', '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1');
   await page.click('#load-fen');
@@ -292,6 +317,154 @@ test('a review scores each position the same with one engine as with one per cor
   await reload();
 });
 
+// A short real game (Legal's mate) with tags, clocks, a comment, NAGs and a variation.
+const LEGAL_PGN = `[Event "Paris"]
+[Site "Paris FRA"]
+[Date "1750.??.??"]
+[Round "?"]
+[White "Legal de Kermeur"]
+[Black "Saint Brie"]
+[Result "1-0"]
+
+1. e4 {[%clk 0:05:00]} e5 {[%clk 0:05:00]} 2. Nf3 d6 3. Bc4 Bg4 4. Nc3 g6 5. Nxe5 $1 Bxd1 $4
+{Black takes the queen} (5... dxe5 6. Qxg4) 6. Bxf7+ Ke7 7. Nd5# 1-0
+`;
+const LEGAL_DEPTH = 3;
+
+// Makes the page's downloads readable: the link it clicks, and the file's text, read back from
+// its blob URL, in window.downloads.
+const catchDownloads = () =>
+  page.evaluate(() => {
+    window.downloads = [];
+    HTMLAnchorElement.prototype.click = function () {
+      window.downloads.push(
+        fetch(this.href).then(async (answer) => ({ name: this.download, text: await answer.text() })),
+      );
+    };
+  });
+
+// The ply on the board, from the move list (0 at the start).
+const currentPly = () => page.evaluate(() => Number(document.querySelector('#moves .current')?.dataset.ply ?? 0));
+
+test('a loaded game keeps its tags and notes, and its review marks, explains and annotates it as zantor-annotate does', async () => {
+  await page.setValue('#pgn', LEGAL_PGN);
+  await page.click('#load-pgn');
+  await page.waitFor(() => document.querySelectorAll('#moves [data-ply]').length === 13);
+  assert.deepEqual([await text('#player-w'), await text('#player-b')], ['Legal de Kermeur', 'Saint Brie']);
+  assert.deepEqual(
+    await page.evaluate(() =>
+      [...document.querySelectorAll('#moves .comment, #moves .variation')].map((e) => e.textContent),
+    ),
+    ['Black takes the queen', '(5... dxe5 6. Qxg4)'],
+  );
+  const kept = await value('#pgn');
+  for (const part of [
+    '[Event "Paris"]\n[Site "Paris FRA"]\n[Date "1750.??.??"]\n[Round "?"]\n[White "Legal de Kermeur"]',
+    '[Result "1-0"]',
+    '1. e4 {[%clk 0:05:00]} 1... e5 {[%clk 0:05:00]}',
+    '5. Nxe5 $1 Bxd1 $4 {Black takes the queen} (5... dxe5 6. Qxg4) 6. Bxf7+',
+    'Nd5# 1-0',
+  ]) {
+    assert.ok(kept.includes(part), `${part} in ${kept}`);
+  }
+  await reload();
+  assert.equal(await value('#pgn'), kept);
+  assert.equal(await text('#player-w'), 'Legal de Kermeur');
+
+  await page.setValue('#review-depth', String(LEGAL_DEPTH));
+  await page.click('#review');
+  await page.waitFor(() => document.getElementById('status').textContent.startsWith('Review done'));
+  const review = await page.evaluate(() => JSON.parse(localStorage.getItem('zantor.page')).game.review.annotated);
+  const judged = review.plies.map((ply) => ply.judgement);
+  // The queen taken into a mate is a blunder whatever the depth.
+  assert.equal(judged[9], 'blunder', JSON.stringify(judged));
+  // Each mark in the move list and on the graph.
+  assert.deepEqual(
+    await page.evaluate(() =>
+      [...document.querySelectorAll('#moves [data-ply]')].map((b) => b.dataset.judgement ?? ''),
+    ),
+    judged,
+  );
+  assert.equal(
+    await page.evaluate(() => document.querySelectorAll('#graph circle.dot').length),
+    judged.filter(Boolean).length,
+  );
+  assert.equal(await text('#summary-w .name'), 'Legal de Kermeur');
+  assert.equal(await text('#summary-b .accuracy'), `${review.sides.black.accuracy}%`);
+  assert.equal(await text('#summary-b .blunders'), String(review.sides.black.blunders));
+
+  // The keys: not while typing in a field.
+  await page.click('#fen');
+  await page.press('Home');
+  assert.equal(await currentPly(), 13);
+  await page.evaluate(() => document.activeElement.blur());
+  await page.press('Home');
+  await page.waitFor(() => !document.querySelector('#moves .current'));
+  assert.equal(await text('#think-depth'), String(LEGAL_DEPTH));
+  // b: the next blunder, with what was best, the arrow and the engine's line; announced.
+  await page.press('b');
+  await page.waitFor(() => document.querySelector('#moves .current')?.dataset.ply === '10');
+  const blunder = review.plies[9];
+  // The advice as zantor-annotate writes it, less its scores: "Checkmate is now unavoidable. dxe5 was best."
+  assert.match(blunder.advice, /^\([^)]* → [^)]*\) /);
+  assert.ok(blunder.advice.endsWith(`. ${blunder.best.san} was best.`), blunder.advice);
+  assert.equal(await text('#advice'), blunder.advice.replace(/^\([^)]*\) /, ''));
+  assert.equal(await text('#review-line'), blunder.line.join(' '));
+  assert.deepEqual(
+    await page.evaluate(() => [...document.querySelectorAll('#board [data-arrow]')].map((a) => a.dataset.arrow)),
+    [blunder.best.uci.slice(0, 4)],
+  );
+  assert.equal(await text('#announce'), '5… Bxd1, blunder');
+  // End and the arrows: the final mate says so; the position before shows its own search.
+  await page.press('End');
+  await page.waitFor(() => document.getElementById('think-pv').textContent === 'Checkmate');
+  assert.equal(await text('#think-depth'), '–');
+  await page.press('ArrowLeft');
+  await page.waitFor(() => document.querySelector('#moves .current')?.dataset.ply === '12');
+  // The mate in one is found before the depth asked for: the last report is that search's.
+  const infos = await page.evaluate(() => JSON.parse(localStorage.getItem('zantor.page')).game.infos);
+  assert.equal(await text('#think-depth'), String(infos[12].depth));
+  assert.equal(await text('#think-score'), '#1');
+  assert.equal(await text('#think-pv'), 'Nd5#');
+  // Shift+B: the blunder before; ArrowRight one on; ArrowUp and ArrowDown the ends.
+  await page.press('B', { shift: true });
+  await page.waitFor(() => document.querySelector('#moves .current')?.dataset.ply === '10');
+  for (const [key, ply] of [
+    ['ArrowRight', 11],
+    ['ArrowUp', 0],
+    ['ArrowDown', 13],
+  ]) {
+    await page.press(key);
+    await page.waitFor((wanted) => Number(document.querySelector('#moves .current')?.dataset.ply ?? 0) === wanted, ply);
+  }
+  // A move of the list is a button: Enter on it selects its position.
+  await page.evaluate(() => document.querySelector('#moves [data-ply="3"]').focus());
+  await page.press('Enter');
+  await page.waitFor(() => document.querySelector('#moves .current')?.dataset.ply === '3');
+  // f flips the board; ? shows the keys and Escape closes them.
+  await page.press('f');
+  await waitForBelow('b');
+  await page.press('f');
+  await waitForBelow('w');
+  await page.press('?');
+  await page.waitFor(() => document.getElementById('keys').open);
+  await page.press('Escape');
+  await page.waitFor(() => !document.getElementById('keys').open);
+
+  // Both downloads: the game as loaded, and annotated byte for byte as zantor-annotate writes it.
+  await catchDownloads();
+  await page.click('#download-pgn');
+  await page.click('#download-annotated');
+  const [plain, annotated] = await page.evaluate(() => Promise.all(window.downloads));
+  assert.equal(plain.text, `${kept}\n`);
+  assert.match(annotated.name, /^zantor-\d{4}-\d{2}-\d{2}-annotated\.pgn$/);
+  const native = execFileSync(process.env.ZANTOR_ANNOTATE, ['--depth', String(LEGAL_DEPTH), '-q'], {
+    input: LEGAL_PGN,
+    encoding: 'utf8',
+  });
+  assert.equal(annotated.text, native);
+});
+
 // Waits until the board shows Black at the bottom (a8 drawn below a1), or White.
 const waitForBelow = (side) =>
   page.waitFor(
@@ -309,6 +482,30 @@ async function reload() {
 
 test('the game, side, strength and orientation survive a reload; the PGN is complete and downloads', async () => {
   await page.select('#strength', '3');
+  await page.select('#side', 'w');
+  await page.click('#new-game');
+  await page.waitFor(
+    () => document.querySelectorAll('#moves [data-ply]').length === 0 && document.body.dataset.engine === 'ready',
+  );
+  // e2-e4 by keyboard: on the focused board the arrows go from a1 to a square, Enter takes it.
+  await page.evaluate(() => document.querySelector('#board svg[tabindex]').focus());
+  for (const key of [
+    'ArrowRight',
+    'ArrowRight',
+    'ArrowRight',
+    'ArrowRight',
+    'ArrowUp',
+    'Enter',
+    'ArrowUp',
+    'ArrowUp',
+  ]) {
+    await page.press(key);
+  }
+  await page.press('Enter');
+  await page.waitFor(
+    () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
+  );
+  assert.equal((await plies())[0], 'e4');
   await page.click('#flip');
   const graphPoints = () => page.evaluate(() => document.getElementById('graph').dataset.points);
   const before = {
@@ -337,21 +534,13 @@ test('the game, side, strength and orientation survive a reload; the PGN is comp
     `[${human} "You"]`,
     `[${zantor} "Zantor (depth 3)"]`,
     `[Date "${today}"]`,
-    '[Result "0-1"]',
+    '[Result "*"]',
     '[TimeControl "-"]',
   ]) {
     assert.ok(pgn.includes(header), `${header} in ${pgn}`);
   }
-  assert.match(pgn, /Nf3# 0-1$/);
-  // The download: the link the page clicks, and the file's text, read back from its blob URL.
-  await page.evaluate(() => {
-    window.downloads = [];
-    HTMLAnchorElement.prototype.click = function () {
-      window.downloads.push(
-        fetch(this.href).then(async (answer) => ({ name: this.download, text: await answer.text() })),
-      );
-    };
-  });
+  assert.match(pgn, /^1\. e4 \S+ \*$/m);
+  await catchDownloads();
   await page.click('#download-pgn');
   const [file] = await page.evaluate(() => Promise.all(window.downloads));
   assert.match(file.name, /^zantor-\d{4}-\d{2}-\d{2}\.pgn$/);

@@ -7,6 +7,7 @@
 //   await driver.goto(url);
 //   await driver.waitFor(() => document.body.dataset.engine === 'ready');
 //   await driver.click('#analyse');
+//   await driver.press('ArrowLeft');   // a key, on the focused element (`{ shift: true }` holds Shift)
 //   driver.problems   // console errors, page errors and failed requests seen so far
 //
 // Functions given to evaluate and waitFor run in the page: they see only their arguments, which
@@ -41,7 +42,17 @@ function describe(name, args) {
 
 // Each call to the browser, within the suite's budget (budget.js).
 function budgeted(driver) {
-  for (const name of ['goto', 'reload', 'evaluate', 'waitFor', 'clickAt', 'tapAt', 'setViewport', 'screenshot']) {
+  for (const name of [
+    'goto',
+    'reload',
+    'evaluate',
+    'waitFor',
+    'clickAt',
+    'tapAt',
+    'press',
+    'setViewport',
+    'screenshot',
+  ]) {
     const call = driver[name];
     driver[name] = (...args) => withinBudget(describe(name, args), call(...args));
   }
@@ -114,6 +125,11 @@ async function openPuppeteer(name, viewport) {
     async tapAt(x, y) {
       await page.touchscreen.tap(x, y);
     },
+    async press(key, { shift = false } = {}) {
+      if (shift) await page.keyboard.down('Shift');
+      await page.keyboard.press(key);
+      if (shift) await page.keyboard.up('Shift');
+    },
     setViewport,
     async screenshot(path) {
       await page.screenshot({ path });
@@ -138,6 +154,19 @@ function closeWithin(closing) {
 }
 
 // ---- WebKit: WebKitWebDriver and MiniBrowser under Xvfb ----
+
+// The WebDriver code points of the keys the suite presses that type no character.
+const WEBDRIVER_KEYS = {
+  Shift: '\uE008',
+  Enter: '\uE007',
+  Escape: '\uE00C',
+  End: '\uE010',
+  Home: '\uE011',
+  ArrowLeft: '\uE012',
+  ArrowUp: '\uE013',
+  ArrowRight: '\uE014',
+  ArrowDown: '\uE015',
+};
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -310,6 +339,25 @@ async function openWebKit({ width, height }, pageScripts) {
       ],
     });
 
+  // A key pressed on the focused element: WebDriver names the keys that type no character by
+  // code points of its own.
+  const press = async (key, { shift = false } = {}) => {
+    const value = WEBDRIVER_KEYS[key] ?? key;
+    const keys = shift ? [WEBDRIVER_KEYS.Shift, value] : [value];
+    await call('POST', `/session/${id}/actions`, {
+      actions: [
+        {
+          type: 'key',
+          id: 'keyboard',
+          actions: [
+            ...keys.map((code) => ({ type: 'keyDown', value: code })),
+            ...keys.reverse().map((code) => ({ type: 'keyUp', value: code })),
+          ],
+        },
+      ],
+    });
+  };
+
   // The window's size is set so that the page's viewport has the size asked for, as near as
   // MiniBrowser allows (its window is 447 pixels wide at the least).
   async function setViewport({ width: wantedWidth, height: wantedHeight }) {
@@ -374,6 +422,7 @@ async function openWebKit({ width, height }, pageScripts) {
     },
     clickAt: pointerAt('mouse'),
     tapAt: pointerAt('touch'),
+    press,
     setViewport,
     async screenshot(path) {
       const { writeFile } = await import('node:fs/promises');

@@ -8,6 +8,8 @@ async function bestMove(depth: number): Promise<string> {
     onError: (line) => console.error(line),
     program: 'zantor',
   });
+  const reply: string[] = await engine.uci({ timeout: 10000 });
+  console.log(reply.find((line) => line.startsWith('id name')));
   await engine.isReady({ timeout: 10000 });
   engine.send('position startpos moves e2e4');
   const best: string = await engine.waitFor(
@@ -23,6 +25,8 @@ async function perft(): Promise<number> {
   const perftTool = await startEngine({ program: 'zantor-perft', args: ['startpos', '3'] });
   // @ts-expect-error: a command is a string
   perftTool.send(42);
+  // @ts-expect-error: the handshake takes wait options, not a command
+  await perftTool.uci('uci');
   // @ts-expect-error: there is no such program
   await startEngine({ program: 'stockfish' });
   return perftTool.exited;
