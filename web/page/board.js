@@ -1,6 +1,6 @@
 // The board (cm-chessboard): shows a position with the last move framed (and an arrow, the best
 // move after a review), and turns the human's clicks, drags and keys into moves that chess.js
-// accepts, with a dialog for promotions.
+// accepts, with a dialog for promotions (usable by keyboard and announced to screen readers).
 import { Chessboard, COLOR, INPUT_EVENT_TYPE, BORDER_TYPE } from 'cm-chessboard/src/Chessboard.js';
 import { Accessibility } from 'cm-chessboard/src/extensions/accessibility/Accessibility.js';
 import { Arrows, ARROW_TYPE } from 'cm-chessboard/src/extensions/arrows/Arrows.js';
@@ -22,7 +22,10 @@ export function createBoard(element, { position, mayMove, onMove, onCancel }) {
     style: { cssClass: 'default', borderType: BORDER_TYPE.frame, animationDuration: ANIMATION_MS },
     extensions: [
       { class: Markers, props: { autoMarkers: MARKER_TYPE.square } },
-      { class: PromotionDialog },
+      // The promotion's choice, by pointer or by keyboard: it takes the focus (on the queen), the
+      // arrows and Tab go through the pieces, Enter or Space takes one, Escape abandons the move,
+      // and the focus goes back to the board. Its words in the page's language, like the board's.
+      { class: PromotionDialog, props: { language: 'en' } },
       { class: Arrows },
       // Moves by keyboard: the arrows pick a square on the focused board, Enter or Space takes it.
       {

@@ -260,6 +260,83 @@ test('a promotion offers the choice and plays the piece chosen', async () => {
   await waitForBoard(game.fen());
 });
 
+// The dialog's focused choice: its name, and whether it is a button inside the dialog.
+const focusedChoice = () =>
+  page.evaluate(() => {
+    const focused = document.activeElement;
+    const inDialog = focused?.getAttribute('role') === 'button' && focused.closest('[role="dialog"]') !== null;
+    return inDialog ? focused.getAttribute('aria-label') : null;
+  });
+
+test('a promotion is chosen, or abandoned, by keyboard alone; focus returns to the board', async () => {
+  const start = '8/1P4k1/8/8/8/8/5PK1/8 w - - 0 1';
+  await page.setValue('#fen', start);
+  await page.click('#load-fen');
+  await page.waitFor(
+    (fen) =>
+      document.getElementById('status').textContent === 'Your move' && document.getElementById('fen').value === fen,
+    start,
+  );
+  await waitForBoard(start);
+  // The keys below walk the board as White sees it.
+  assert.equal(
+    await page.evaluate(
+      () =>
+        document.querySelector('rect[data-square="a8"]').getBoundingClientRect().y <
+        document.querySelector('rect[data-square="a1"]').getBoundingClientRect().y,
+    ),
+    true,
+    'White is below',
+  );
+  const boardFocused = () =>
+    page.evaluate(() => document.activeElement === document.querySelector('#board svg[tabindex]'));
+  // b7-b8 by keyboard: from the corner a1 (the arrows stop at the edges), to b7, Enter, b8, Enter.
+  const pushPawn = async () => {
+    await page.evaluate(() => document.querySelector('#board svg[tabindex]').focus());
+    for (const key of [...Array(7).fill('ArrowLeft'), ...Array(7).fill('ArrowDown'), 'ArrowRight'])
+      await page.press(key);
+    for (const key of [...Array(6).fill('ArrowUp'), 'Enter', 'ArrowUp', 'Enter']) await page.press(key);
+    // The dialog takes the focus, on its first choice.
+    await page.waitFor(() => {
+      const focused = document.activeElement;
+      return focused?.getAttribute('aria-label') === 'Queen' && focused.closest('[role="dialog"]') !== null;
+    });
+  };
+
+  // Escape abandons the promotion: the pawn goes back, nothing is played, the board has the focus.
+  await pushPawn();
+  await page.press('Escape');
+  await page.waitFor(() => document.activeElement === document.querySelector('#board svg[tabindex]'));
+  await waitForBoard(start);
+  assert.deepEqual(await plies(), []);
+  assert.equal(await value('#fen'), start);
+  assert.equal(await text('#status'), 'Your move');
+
+  // The arrows and Tab go through the choices; Enter takes the knight, an under-promotion, so that a
+  // dialog that always queens is caught.
+  await pushPawn();
+  for (const [key, choice] of [
+    ['ArrowDown', 'Rook'],
+    ['Tab', 'Bishop'],
+    ['ArrowDown', 'Knight'],
+  ]) {
+    await page.press(key);
+    assert.equal(await focusedChoice(), choice, `after ${key}`);
+  }
+  await page.press('Enter');
+  await page.waitFor(
+    () => document.querySelectorAll('#moves [data-ply]').length === 2 && document.body.dataset.engine === 'ready',
+  );
+  const [promotion, reply] = await plies();
+  assert.equal(promotion, 'b8=N');
+  const game = new Chess(start);
+  game.move('b8=N');
+  assert.doesNotThrow(() => game.move(reply), `Zantor's reply ${reply} is illegal`);
+  await waitForBoard(game.fen());
+  assert.equal(await value('#fen'), game.fen());
+  assert.equal(await boardFocused(), true);
+});
+
 test('a pasted game is reviewed: every position gets a score on the graph', async () => {
   const pgn = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6';
   await page.setValue('#pgn', pgn);

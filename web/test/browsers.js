@@ -157,6 +157,7 @@ function closeWithin(closing) {
 
 // The WebDriver code points of the keys the suite presses that type no character.
 const WEBDRIVER_KEYS = {
+  Tab: '\uE004',
   Shift: '\uE008',
   Enter: '\uE007',
   Escape: '\uE00C',
