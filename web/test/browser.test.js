@@ -423,6 +423,25 @@ const catchDownloads = () =>
 // The ply on the board, from the move list (0 at the start).
 const currentPly = () => page.evaluate(() => Number(document.querySelector('#moves .current')?.dataset.ply ?? 0));
 
+// The side the board shows at the bottom ('w' or 'b'): Black when a8 is drawn below a1.
+const below = () =>
+  page.evaluate(() =>
+    document.querySelector('rect[data-square="a8"]').getBoundingClientRect().y >
+    document.querySelector('rect[data-square="a1"]').getBoundingClientRect().y
+      ? 'b'
+      : 'w',
+  );
+
+// Waits until the board shows Black at the bottom (a8 drawn below a1), or White.
+const waitForBelow = (side) =>
+  page.waitFor(
+    (black) =>
+      document.querySelector('rect[data-square="a8"]').getBoundingClientRect().y >
+        document.querySelector('rect[data-square="a1"]').getBoundingClientRect().y ===
+      black,
+    side === 'b',
+  );
+
 test('a loaded game keeps its tags and notes, and its review marks, explains and annotates it as zantor-annotate does', async () => {
   await page.setValue('#pgn', LEGAL_PGN);
   await page.click('#load-pgn');
@@ -518,11 +537,13 @@ test('a loaded game keeps its tags and notes, and its review marks, explains and
   await page.evaluate(() => document.querySelector('#moves [data-ply="3"]').focus());
   await page.press('Enter');
   await page.waitFor(() => document.querySelector('#moves .current')?.dataset.ply === '3');
-  // f flips the board; ? shows the keys and Escape closes them.
+  // f flips the board, and again turns it back (the loaded game may have Black at the bottom);
+  // ? shows the keys and Escape closes them.
+  const bottom = await below();
   await page.press('f');
-  await waitForBelow('b');
+  await waitForBelow(bottom === 'w' ? 'b' : 'w');
   await page.press('f');
-  await waitForBelow('w');
+  await waitForBelow(bottom);
   await page.press('?');
   await page.waitFor(() => document.getElementById('keys').open);
   await page.press('Escape');
@@ -542,16 +563,6 @@ test('a loaded game keeps its tags and notes, and its review marks, explains and
   assert.equal(annotated.text, native);
 });
 
-// Waits until the board shows Black at the bottom (a8 drawn below a1), or White.
-const waitForBelow = (side) =>
-  page.waitFor(
-    (black) =>
-      document.querySelector('rect[data-square="a8"]').getBoundingClientRect().y >
-        document.querySelector('rect[data-square="a1"]').getBoundingClientRect().y ===
-      black,
-    side === 'b',
-  );
-
 async function reload() {
   await page.reload();
   await page.waitFor(() => document.body.dataset.engine === 'ready');
@@ -565,6 +576,8 @@ test('the game, side, strength and orientation survive a reload; the PGN is comp
     () => document.querySelectorAll('#moves [data-ply]').length === 0 && document.body.dataset.engine === 'ready',
   );
   // e2-e4 by keyboard: on the focused board the arrows go from a1 to a square, Enter takes it.
+  // They go the way the board is drawn, so first it turns to the human's side.
+  await waitForBelow('w');
   await page.evaluate(() => document.querySelector('#board svg[tabindex]').focus());
   for (const key of [
     'ArrowRight',
