@@ -252,6 +252,29 @@ TEST(Pgn_Reader, Tags_Keep_Their_Order_Escapes_And_Refusals) {
     EXPECT_EQ(Uci_Moves(read.games[3]), std::vector<std::string>{"d2d4"});
 }
 
+// A tag name does not repeat within a game: a tag section with no moves, followed by another
+// game's tags, is a game cut short, reported and kept apart from the next. Tags parted by a blank
+// line, with no name repeated, are still one game's.
+TEST(Pgn_Reader, A_Repeated_Tag_Name_Opens_The_Next_Game) {
+    const Read_Result read = Read_Games("[Event \"cut\"]\n[Result \"1-0\"]\n\n"
+                                        "[Event \"next\"]\n\n[Site \"here\"]\n1. e4 *\n");
+    ASSERT_EQ(read.games.size(), 2u);
+    const Pgn_Game &cut = read.games[0], &next = read.games[1];
+    EXPECT_FALSE(cut.readable);
+    EXPECT_EQ(cut.error, "the game ends without a result");
+    EXPECT_EQ(cut.error_line, 2);
+    EXPECT_EQ(cut.error_text, "[Result \"1-0\"]");
+    EXPECT_EQ(Tag(cut, "Event"), "cut");
+    EXPECT_TRUE(cut.moves.empty());
+    EXPECT_EQ(cut.result, "1-0");
+    EXPECT_TRUE(next.readable) << next.error;
+    EXPECT_EQ(next.first_line, 4);
+    ASSERT_EQ(next.tags.size(), 2u);
+    EXPECT_EQ(Tag(next, "Event"), "next");
+    EXPECT_EQ(Tag(next, "Site"), "here");
+    EXPECT_EQ(Uci_Moves(next), std::vector<std::string>{"e2e4"});
+}
+
 struct Fault_Case {
     const char *text;
     const char *error;

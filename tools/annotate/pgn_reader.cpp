@@ -167,6 +167,16 @@ bool At_Tag_Line(Pgn_Reader &r) {
     return Skip_Blanks(r) && r.line_fresh && r.line[r.at] == '[';
 }
 
+// The name of the tag pair that opens the next line; empty when no tag pair does.
+std::string Next_Line_Tag_Name(Pgn_Reader &r) {
+    if (!At_Tag_Line(r) || !Looks_Like_Tag_Line(r.line, r.at))
+        return "";
+    size_t end = r.at + 1;
+    while (end < r.line.size() && Is_Name_Char(r.line[end]))
+        ++end;
+    return r.line.substr(r.at + 1, end - r.at - 1);
+}
+
 bool Is_Delimiter(char c) {
     return Is_Blank(c) || std::strchr("{}();[]\"$*", c) != nullptr || c == '\0';
 }
@@ -534,6 +544,14 @@ void Game_Reading::Read_Tags(Token &t) {
             variant != "normal" && variant != "from position" && variant != "fromposition" &&
             !variant.empty())
             Fault(line, line_text, "the variant " + text + " is not played");
+        // A tag name never repeats within a game: one that does opens the next game's tags, and
+        // this game has no moves.
+        const std::string next_name = Next_Line_Tag_Name(r);
+        for (const Pgn_Tag &tag : g.tags)
+            if (!next_name.empty() && tag.name == next_name) {
+                t = Token{};
+                return;
+            }
         t = Next();
     }
 }
