@@ -252,13 +252,15 @@ TEST(Pgn_Reader, Tags_Keep_Their_Order_Escapes_And_Refusals) {
     EXPECT_EQ(Uci_Moves(read.games[3]), std::vector<std::string>{"d2d4"});
 }
 
-// A tag name does not repeat within a game: a tag section with no moves, followed by another
-// game's tags, is a game cut short, reported and kept apart from the next. Tags parted by a blank
-// line, with no name repeated, are still one game's.
-TEST(Pgn_Reader, A_Repeated_Tag_Name_Opens_The_Next_Game) {
+// A tag name does not repeat within a game: a tag section with no moves, then a blank line and
+// another game's tags, is a game cut short, reported and kept apart from the next. Tags parted by
+// a blank line, with no name repeated, are still one game's, and so are a game's own tags that
+// repeat a name with no blank line between (as some programs write them): kept as read.
+TEST(Pgn_Reader, A_Repeated_Tag_Name_After_A_Blank_Line_Opens_The_Next_Game) {
     const Read_Result read = Read_Games("[Event \"cut\"]\n[Result \"1-0\"]\n\n"
-                                        "[Event \"next\"]\n\n[Site \"here\"]\n1. e4 *\n");
-    ASSERT_EQ(read.games.size(), 2u);
+                                        "[Event \"next\"]\n\n[Site \"here\"]\n1. e4 *\n"
+                                        "[Event \"twice\"]\n[Event \"again\"]\n1. d4 *\n");
+    ASSERT_EQ(read.games.size(), 3u);
     const Pgn_Game &cut = read.games[0], &next = read.games[1];
     EXPECT_FALSE(cut.readable);
     EXPECT_EQ(cut.error, "the game ends without a result");
@@ -273,6 +275,11 @@ TEST(Pgn_Reader, A_Repeated_Tag_Name_Opens_The_Next_Game) {
     EXPECT_EQ(Tag(next, "Event"), "next");
     EXPECT_EQ(Tag(next, "Site"), "here");
     EXPECT_EQ(Uci_Moves(next), std::vector<std::string>{"e2e4"});
+    const Pgn_Game &twice = read.games[2];
+    EXPECT_TRUE(twice.readable) << twice.error;
+    ASSERT_EQ(twice.tags.size(), 2u);
+    EXPECT_EQ(twice.tags[1].value, "again");
+    EXPECT_EQ(Uci_Moves(twice), std::vector<std::string>{"d2d4"});
 }
 
 struct Fault_Case {

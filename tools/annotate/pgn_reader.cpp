@@ -487,6 +487,7 @@ struct Game_Reading {
     }
 
     void Read_Tags(Token &t);
+    bool Next_In_Tags(Token &t);
     void Set_Up();
     void Read_Variation(const Token &open);
     bool Read_Move(const Token &t);
@@ -505,7 +506,8 @@ void Game_Reading::Read_Tags(Token &t) {
             } else {
                 Add_Comment(t.text);
             }
-            t = Next();
+            if (!Next_In_Tags(t))
+                return;
             continue;
         }
         const long line = t.line;
@@ -523,7 +525,8 @@ void Game_Reading::Read_Tags(Token &t) {
             Add_Unread(line_text, line);
             if (r.line_number == line)
                 r.at = r.line.size();
-            t = Next();
+            if (!Next_In_Tags(t))
+                return;
             continue;
         }
         const std::string text = Unescape_Tag_Value(value.text);
@@ -544,16 +547,25 @@ void Game_Reading::Read_Tags(Token &t) {
             variant != "normal" && variant != "from position" && variant != "fromposition" &&
             !variant.empty())
             Fault(line, line_text, "the variant " + text + " is not played");
-        // A tag name never repeats within a game: one that does opens the next game's tags, and
-        // this game has no moves.
-        const std::string next_name = Next_Line_Tag_Name(r);
-        for (const Pgn_Tag &tag : g.tags)
-            if (!next_name.empty() && tag.name == next_name) {
-                t = Token{};
-                return;
-            }
-        t = Next();
+        if (!Next_In_Tags(t))
+            return;
     }
+}
+
+// The token after a tag pair or a comment among the tags into t; false, with t at the end, when
+// the next tags are another game's. A tag name never repeats within a game: a tag pair after a
+// line with none (a blank line) that repeats a name read opens the next game, and this one has
+// no moves. Without the blank line the tags stay one game's, so that no written game splits.
+bool Game_Reading::Next_In_Tags(Token &t) {
+    const std::string name = Next_Line_Tag_Name(r);
+    if (!name.empty() && r.line_number > last_line + 1)
+        for (const Pgn_Tag &tag : g.tags)
+            if (tag.name == name) {
+                t = Token{};
+                return false;
+            }
+    t = Next();
+    return true;
 }
 
 // The start position from the tags, once they are read.
