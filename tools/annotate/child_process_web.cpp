@@ -79,8 +79,9 @@ bool Wait_For_Output(const std::vector<Child_Process *> &children) {
     if (ids.empty())
         return false;
     Engines_Wait(ids.data(), static_cast<int>(ids.size()));
+    // Not on the stack: newer Emscripten gives the program a stack of 64 KiB in all.
+    static char buffer[65536];
     for (Child_Process *child : owners) {
-        char buffer[65536];
         const int n = Engines_Take(child->platform->id, buffer, sizeof buffer);
         if (n < 0)
             child->output_ended = true;

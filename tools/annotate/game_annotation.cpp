@@ -49,7 +49,6 @@ std::string Annotator_Text(int depth) {
 Game_Review Review_Answers(const Pgn_Game &game, const Game_Plan &plan,
                            const std::vector<Engine_Answer> &answers) {
     Game_Review review;
-    Review_Game({}, WHITE, review.sides);
     const size_t plies = game.moves.size();
     if (plies == 0)
         return review;

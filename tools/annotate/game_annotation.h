@@ -35,7 +35,7 @@ struct Game_Review {
     std::vector<Judgement> marks;      // per move: the judgement marked in the text, or none
     std::vector<std::string> best_san; // per move: the better move, where marked
     std::vector<std::vector<std::string>> line_san; // per move: note's line in SAN, where marked
-    Side_Review sides[2]; // indexed by Side; the counts are the marks in the text
+    Side_Review sides[2] = {NO_MOVES_REVIEWED, NO_MOVES_REVIEWED}; // by Side; counts as marked
 };
 // answers[k] belongs to position k (unused where the position was not searched).
 Game_Review Review_Answers(const Pgn_Game &game, const Game_Plan &plan,

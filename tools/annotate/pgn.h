@@ -83,6 +83,9 @@ bool Read_Pgn_Game(Pgn_Reader &reader, Pgn_Game &game);
 // True once the reader has seen input that holds no PGN at all (binary data, text with no tag
 // and no move), so that the program can refuse it with status 2.
 bool Pgn_Input_Not_Pgn(const Pgn_Reader &reader);
+// True for text with neither a tag nor a move, which the reader gives back as an unreadable game
+// when it stands before the first game.
+bool Pgn_Is_No_Game(const Pgn_Game &game);
 
 // What the annotator adds to one move of the main line.
 struct Ply_Note {

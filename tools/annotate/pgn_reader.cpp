@@ -798,12 +798,11 @@ bool Read_One_Game(Pgn_Reader &r, Pgn_Game &game) {
     return true;
 }
 
-// Text with neither a tag nor a move: not a game.
-bool Is_Junk(const Pgn_Game &g) {
+} // namespace
+
+bool Pgn_Is_No_Game(const Pgn_Game &g) {
     return !g.readable && g.tags.empty() && g.moves.empty();
 }
-
-} // namespace
 
 bool Read_Pgn_Game(Pgn_Reader &r, Pgn_Game &game) {
     if (r.has_held) {
@@ -815,7 +814,7 @@ bool Read_Pgn_Game(Pgn_Reader &r, Pgn_Game &game) {
     }
     if (r.not_pgn || !Read_One_Game(r, game))
         return false;
-    if (!r.real_game_seen && Is_Junk(game)) {
+    if (!r.real_game_seen && Pgn_Is_No_Game(game)) {
         // Text before the first game: if no game follows soon, the input is no PGN at all.
         const unsigned long long junk_start = r.bytes_read;
         Pgn_Game next;
@@ -825,7 +824,7 @@ bool Read_Pgn_Game(Pgn_Reader &r, Pgn_Game &game) {
                 game = Pgn_Game();
                 return false;
             }
-            if (!Is_Junk(next))
+            if (!Pgn_Is_No_Game(next))
                 break;
             if (game.unread_text.size() + next.unread_text.size() < PGN_MAX_GAME_BYTES)
                 game.unread_text += "\n" + next.unread_text;

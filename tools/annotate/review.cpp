@@ -280,7 +280,7 @@ Move_Advice Advise_Move(Review_Score before, Review_Score after, Side mover) {
 
 void Review_Game(const std::vector<Review_Score> &scores, Side first_mover, Side_Review out[2]) {
     for (int side = BLACK; side <= WHITE; ++side)
-        out[side] = Side_Review{100, 0, 0, 0, 0, 0};
+        out[side] = NO_MOVES_REVIEWED;
     if (scores.size() < 2)
         return;
     long long loss_sum[2] = {0, 0};

@@ -38,6 +38,8 @@ struct Side_Review {
     int inaccuracies, mistakes, blunders;
     int moves; // the side's moves judged; with none, accuracy 100 and loss 0 mean nothing
 };
+// A side's review before it has moved: what Review_Game gives a side with no move.
+constexpr Side_Review NO_MOVES_REVIEWED = {100, 0, 0, 0, 0, 0};
 // scores[k] is the score of the position after k plies (k = 0 .. number of moves); the first
 // move is played by `first_mover`. out is indexed by Side (BLACK = 0, WHITE = 1).
 void Review_Game(const std::vector<Review_Score> &scores, Side first_mover, Side_Review out[2]);

@@ -37,9 +37,8 @@ bool First_Game(const std::string &text, Pgn_Game &game, std::string &why) {
         why = Pgn_Input_Not_Pgn(reader) ? "the text is not PGN" : "the text holds no game";
         return false;
     }
-    const bool no_game = !game.readable && game.tags.empty() && game.moves.empty();
     Pgn_Game next;
-    if (no_game && Read_Pgn_Game(reader, next))
+    if (Pgn_Is_No_Game(game) && Read_Pgn_Game(reader, next))
         game = std::move(next);
     return true;
 }
@@ -231,7 +230,6 @@ std::string Annotate_Game_Json(const std::string &pgn_text, const std::string &a
     std::string why;
     std::string pgn;
     Game_Review review;
-    Review_Game({}, WHITE, review.sides);
     std::vector<Engine_Answer> answers;
     if (First_Game(pgn_text, game, why)) {
         if (game.readable) {
