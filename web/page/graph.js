@@ -5,12 +5,14 @@
 const GRAPH_CLIP_CP = 1000;
 const WIDTH = 300;
 const HEIGHT = 100;
+// How far a clipped score reaches from the middle line: just inside the frame.
+const REACH = HEIGHT / 2 - 2;
 
 /** Draws `game`'s scores into the SVG element `svg` (viewBox 0 0 300 100). */
 export function drawGraph(svg, game) {
   const count = game.moves.length;
   const x = (ply) => (count === 0 ? 0 : (ply / count) * WIDTH);
-  const y = (cp) => HEIGHT / 2 - (Math.max(-GRAPH_CLIP_CP, Math.min(GRAPH_CLIP_CP, cp)) / GRAPH_CLIP_CP) * 48;
+  const y = (cp) => HEIGHT / 2 - (Math.max(-GRAPH_CLIP_CP, Math.min(GRAPH_CLIP_CP, cp)) / GRAPH_CLIP_CP) * REACH;
   let area = `M0,${HEIGHT} `;
   let known = 0;
   for (let ply = 0; ply <= count; ply++) {
