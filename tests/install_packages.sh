@@ -63,6 +63,8 @@ have_command slurmctld && have_command slurmd || without_recommends+=(slurm-wlm)
 have_command munged || without_recommends+=(munge)
 # The GNU parallel lines of docs/annotate.md (moreutils has another parallel).
 parallel --version 2>/dev/null | grep -q 'GNU parallel' || without_recommends+=(parallel)
+# Another UCI engine driven by zantor-annotate --engine.
+[ -x /usr/games/stockfish ] || without_recommends+=(stockfish)
 
 # The 32-bit Windows programs run under wine32, which only works where the kernel runs 32-bit x86
 # code. The probe: a static 32-bit program built by the i686 cross compiler (once it is there).

@@ -5,6 +5,9 @@
 
 #include "board/position.h"
 
+// The name the engine gives itself in its "id name" line.
+inline constexpr char ENGINE_NAME[] = "Zantor";
+
 int Uci_Loop();
 void Uci_Dispatch(Board_Position &bitboard, const char *line);
 

@@ -18,7 +18,8 @@ static bool Line_Starts_With(const char *line, const char *word) {
 }
 
 static void Uci_Identify() {
-    Out("id name Zantor");
+    Out("id name ");
+    Out(ENGINE_NAME);
     Out("\n");
     Out("id author Morvane Eskel");
     Out("\n");

@@ -54,6 +54,31 @@ TEST(AnnotateEngineAnswer, TheLastScoredInfoLineAndTheBestMove) {
          0,
          {},
          "a1a1"},
+        {"a bound of an aspiration window is no score",
+         {"info depth 18 seldepth 24 multipv 1 score cp 41 nodes 9 pv e2e4 e7e5",
+          "info depth 19 seldepth 26 multipv 1 score cp 70 lowerbound nodes 20 pv d2d4",
+          "info depth 19 seldepth 26 multipv 1 score cp 12 upperbound nodes 30 pv c2c4",
+          "bestmove e2e4 ponder e7e5"},
+         false,
+         41,
+         {"e2e4", "e7e5"},
+         "e2e4"},
+        {"only the first line of a multipv search",
+         {"info depth 9 multipv 1 score cp 30 pv g1f3 d7d5",
+          "info depth 9 multipv 2 score cp 25 pv e2e4 e7e5", "info depth 9 multipv 3 score mate 4",
+          "bestmove g1f3"},
+         false,
+         30,
+         {"g1f3", "d7d5"},
+         "g1f3"},
+        {"an info string is text, whatever it holds",
+         {"info depth 3 score cp -12 pv a7a6", "info string NNUE evaluation enabled",
+          "info string score cp 500 pv h2h4", "info depth 4 string score mate 1 pv h2h4",
+          "bestmove a7a6"},
+         false,
+         -12,
+         {"a7a6"},
+         "a7a6"},
         {"carriage returns and unreadable score lines leave the last good one",
          {"info  nps 1 depth 1 seldepth 1 score cp 15 nodes 3 pv e2e4 \r",
           "info depth 2 score cp lots pv a2a3", "info depth 2 score", "bestmove e2e4\r"},
@@ -86,5 +111,18 @@ TEST(AnnotateEngineAnswer, NoScoreLineLeavesTheAnswerUnscored) {
     EXPECT_FALSE(Read_Engine_Line("WARNING ! moves error", answer));
     EXPECT_TRUE(Read_Engine_Line("bestmove e2e4", answer));
     EXPECT_FALSE(answer.scored);
+}
+// What an engine offers, from its option lines: names may hold blanks.
+TEST(AnnotateEngineAnswer, OfferedOptionNames) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"option name Hash type spin default 16 min 1 max 33554432", "Hash"},
+        {"option name Skill Level type spin default 20 min 0 max 20", "Skill Level"},
+        {"option  name  Clear Hash  type button", "Clear Hash"},
+        {"option name type", ""},
+        {"id name Stockfish 15.1", ""},
+        {"info string option name Threads type spin", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Offered_Option(c.first), c.second) << c.first;
 }
 } // namespace

@@ -56,11 +56,12 @@ TEST(AnnotateResume, KilledRunGoesOnToTheSameFile) {
     for (size_t i = 0; i < stopper; ++i)
         before += games[i];
 
-    // An engine that hangs on the stopper's positions, as a slow search would.
+    // An engine that hangs on the stopper's positions after 1. a3 (the a-pawn gone, the rest of
+    // White's at home), as a slow search would.
     const std::string engine = files.folder + "/stopping-engine";
     Write_Text(engine, "#!/bin/sh\n"
                        "while IFS= read -r line; do\n"
-                       "  case \"$line\" in *\"moves a2a3\"*) exec sleep 300;; esac\n"
+                       "  case \"$line\" in *\"/1PPPPPPP/RNBQKBNR \"*) exec sleep 300;; esac\n"
                        "  printf '%s\\n' \"$line\"\n"
                        "done | '" ZANTOR_ENGINE "'\n");
     chmod(engine.c_str(), 0755);
@@ -114,17 +115,27 @@ TEST(AnnotateResume, AFileFromAnotherRunIsRefusedAndKept) {
     Resume_Files files;
     const std::string expected = Uninterrupted(files);
     const std::vector<std::string> games = Split_Games(expected);
-    std::string other_depth = games[0] + games[1];
-    const std::string annotator = "Zantor " ZANTOR_VERSION ", depth 2";
-    other_depth.replace(other_depth.find(annotator), annotator.size(),
-                        "Zantor " ZANTOR_VERSION ", depth 9");
-    const std::string swapped = games[1] + games[0] + games[2];
-    const std::vector<std::string> others = {
+    // The same games with another Annotator tag: the answers of other settings, or of the
+    // version that searched each position with the game's moves before it.
+    const std::string annotator = "zantor-annotate " ZANTOR_VERSION ", Zantor, depth 2, hash 16";
+    const std::vector<std::string> other_annotators = {
+        "zantor-annotate " ZANTOR_VERSION ", Zantor, depth 9, hash 16",
+        "zantor-annotate " ZANTOR_VERSION ", Zantor, depth 2, hash 64",
+        "zantor-annotate " ZANTOR_VERSION ", Stockfish 15.1, depth 2, hash 16",
+        "zantor-annotate " ZANTOR_VERSION ", Zantor, depth 2, hash 16, Skill Level=3",
+        "Zantor " ZANTOR_VERSION ", depth 2",
+    };
+    std::vector<std::string> others = {
         Read_Text(Sample("classics.pgn")), // the input itself, not annotated
-        other_depth,                       // another depth
-        swapped,                           // other games
+        games[1] + games[0] + games[2],    // other games
         "\x01\x02 not a game at all\n",
     };
+    for (const std::string &other_annotator : other_annotators) {
+        std::string other = games[0] + games[1];
+        ASSERT_NE(other.find(annotator), std::string::npos);
+        other.replace(other.find(annotator), annotator.size(), other_annotator);
+        others.push_back(other);
+    }
     for (const std::string &other : others) {
         Write_Text(files.output, other);
         const Annotate_Result run = Run_Annotate(files.Command());

@@ -58,7 +58,8 @@ TEST(AnnotateRun, SameBytesInInputOrderWhateverTheNumberOfEngines) {
             input_whites.push_back(white);
     EXPECT_EQ(Tag_Values(one.out, "White"), input_whites);
     EXPECT_EQ(Tag_Values(one.out, "Annotator"),
-              std::vector<std::string>(input_whites.size(), "Zantor " ZANTOR_VERSION ", depth 3"));
+              std::vector<std::string>(input_whites.size(), "zantor-annotate " ZANTOR_VERSION
+                                                            ", Zantor, depth 3, hash 16"));
 }
 
 // The engine's own last score for each position, in White's view, as [%eval] writes it.
@@ -110,6 +111,37 @@ TEST(AnnotateRun, EvalsAreTheEnginesOwnLastScores) {
     // The last move mates: no search, and the note says so.
     EXPECT_NE(run.out.find("17. Rd8# { Checkmate. } 1-0"), std::string::npos) << run.out;
     std::remove(opera.c_str());
+    rmdir(folder.c_str());
+}
+
+// A side a queen and a rook up that moves a knight out and back is still winning: a position of
+// the game seen once before is no draw. Its third time on the board is one.
+TEST(AnnotateRun, EachPositionIsJudgedAsItselfAndTheThirdRepetitionIsADraw) {
+    const std::string folder = Scratch_Folder();
+    const std::string game = folder + "/repetition.pgn";
+    Write_Text(game, "[Event \"Repetition\"]\n"
+                     "[FEN \"4k1n1/pppppppp/8/8/8/8/PPPPPPPP/RN1QK1NR w KQ - 0 1\"]\n"
+                     "[SetUp \"1\"]\n[Result \"*\"]\n\n"
+                     "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 *\n");
+    const Annotate_Result run = Run_Annotate({"--depth", "6", game});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<double> evals;
+    const std::regex eval("\\[%eval ([^\\]]*)\\]");
+    for (std::sregex_iterator it(run.out.begin(), run.out.end(), eval), end; it != end; ++it)
+        evals.push_back(std::stod((*it)[1]));
+    ASSERT_EQ(evals.size(), 9u) << run.out;
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_GT(evals[i], 20) << "ply " << i + 1 << "\n" << run.out;
+    // 4... Ng8 brings the first position back a third time, 5. Nf3 the one after 1. Nf3.
+    EXPECT_NE(run.out.find("4... Ng8 { [%eval 0.00] } { Draw by threefold\nrepetition. }"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(evals[8], 0) << run.out;
+    EXPECT_EQ(Tag_Values(run.out, "WhiteBlunders"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Tag_Values(run.out, "WhiteMistakes"), std::vector<std::string>{"0"});
+    EXPECT_EQ(Tag_Values(run.out, "WhiteInaccuracies"), std::vector<std::string>{"0"});
+    EXPECT_EQ(run.out.find('$'), std::string::npos) << run.out;
+    std::remove(game.c_str());
     rmdir(folder.c_str());
 }
 

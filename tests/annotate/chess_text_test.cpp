@@ -190,12 +190,9 @@ TEST(Chess_Text, Takes_Only_Positions_A_Game_Can_Reach) {
         {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "a pawn on the first or last rank"},
         {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", "Black has more than 8 pawns"},
         {"QQQQQQQQ/QQ6/8/8/8/8/8/k1K5 w - - 0 1", "White has more pieces than promotions can give"},
-        {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", "castling right K without the king and rook at home"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1",
          "castling field 'HAha' is not made of K, Q, k and q"},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KK - 0 1", "castling field 'KK' names a right twice"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1",
-         "en passant square e3 does not follow a double step"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e9 0 1",
          "en passant field 'e9' is not a square"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
@@ -211,8 +208,6 @@ TEST(Chess_Text, Takes_Only_Positions_A_Game_Can_Reach) {
          "unexpected character 'X' in the board"},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -1 1",
          "halfmove clock '-1' is not a number"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0",
-         "move number '0' is not a number from 1"},
         {"", "a FEN has 6 fields, this one 0"},
     };
     for (const Fen_Case &c : cases) {
@@ -222,6 +217,31 @@ TEST(Chess_Text, Takes_Only_Positions_A_Game_Can_Reach) {
         if (c.why[0] != '\0') {
             EXPECT_EQ(why, c.why) << c.fen;
         }
+    }
+}
+
+// What pgn-extract and python-chess take from real files, and the position it sets up.
+TEST(Chess_Text, Takes_What_Other_Readers_Take) {
+    const struct {
+        const char *fen, *as_set;
+        int move_number;
+    } cases[] = {
+        // A right whose king or rook has left home is dropped.
+        {"4k3/8/8/8/8/8/8/4K3 w K - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1},
+        {"r3k3/8/8/8/8/8/8/4K2R b KQkq - 3 20", "r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", 20},
+        // So is an en passant square that no double step made.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1", start, 1},
+        {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2",
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 1", 2},
+        // Move number 0 (pychess's puzzles) is move 1.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0", start, 1},
+    };
+    for (const auto &c : cases) {
+        Board_Position p;
+        std::string why;
+        ASSERT_TRUE(Set_Game_Position(p, c.fen, why)) << c.fen << ": " << why;
+        EXPECT_EQ(Fen_Of(p), c.as_set) << c.fen;
+        EXPECT_EQ(Fen_Move_Number(c.fen), c.move_number) << c.fen;
     }
 }
 

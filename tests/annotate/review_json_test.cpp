@@ -212,7 +212,7 @@ TEST(ReviewJson, ReadsTheFirstGameAsTheProgramDoes) {
          start,
          {"e4", "c5"},
          "1/2-1/2",
-         "position startpos moves",
+         "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
          ""},
         {"a FEN start with Black to move",
          "[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 40\"]\n\n40... Kd7 41. e4 *\n",
@@ -223,7 +223,7 @@ TEST(ReviewJson, ReadsTheFirstGameAsTheProgramDoes) {
          "4k3/8/8/8/8/8/4P3/4K3 b - - 0 40",
          {"Kd7", "e4"},
          "*",
-         "position fen 4k3/8/8/8/8/8/4P3/4K3 b - - 0 40 moves",
+         "position fen 4k3/8/8/8/8/8/4P3/4K3 b - - 0 40",
          ""},
         {"text before the first game is passed over",
          "Here is my game:\n\n[White \"X\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n",
@@ -234,7 +234,7 @@ TEST(ReviewJson, ReadsTheFirstGameAsTheProgramDoes) {
          start,
          {"f3", "e5", "g4", "Qh4#"},
          "0-1",
-         "position startpos moves",
+         "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
          "checkmate"},
         {"a game that ends in stalemate",
          "[FEN \"7k/8/6K1/8/8/8/8/5Q2 w - - 0 1\"]\n\n1. Qf7 1/2-1/2\n",
@@ -245,8 +245,41 @@ TEST(ReviewJson, ReadsTheFirstGameAsTheProgramDoes) {
          "7k/8/6K1/8/8/8/8/5Q2 w - - 0 1",
          {"Qf7"},
          "1/2-1/2",
-         "position fen 7k/8/6K1/8/8/8/8/5Q2 w - - 0 1 moves",
+         "position fen 7k/8/6K1/8/8/8/8/5Q2 w - - 0 1",
          "stalemate"},
+        {"the start position a third time",
+         "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 *\n",
+         true,
+         "",
+         0,
+         {},
+         start,
+         {"Nf3", "Nf6", "Ng1", "Ng8", "Nf3", "Nf6", "Ng1", "Ng8"},
+         "*",
+         "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+         "threefold repetition"},
+        {"the fiftieth move without a capture or a pawn move",
+         "[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 99 80\"]\n\n80. Ra2 1/2-1/2\n",
+         true,
+         "",
+         0,
+         {{"FEN", "4k3/8/8/8/8/8/8/R3K3 w - - 99 80"}},
+         "4k3/8/8/8/8/8/8/R3K3 w - - 99 80",
+         {"Ra2"},
+         "1/2-1/2",
+         "position fen 4k3/8/8/8/8/8/8/R3K3 w - - 99 80",
+         "fifty-move rule"},
+        {"a mate on the fiftieth move is a mate",
+         "[FEN \"k7/8/1K6/8/8/8/8/7R w - - 99 70\"]\n\n70. Rh8# 1-0\n",
+         true,
+         "",
+         0,
+         {{"FEN", "k7/8/1K6/8/8/8/8/7R w - - 99 70"}},
+         "k7/8/1K6/8/8/8/8/7R w - - 99 70",
+         {"Rh8#"},
+         "1-0",
+         "position fen k7/8/1K6/8/8/8/8/7R w - - 99 70",
+         "checkmate"},
         {"an illegal move: the moves before it are kept",
          "[Event \"E\"]\n\n1. e4 e5\n2. Nf9 Nc6 1-0\n",
          false,
@@ -290,7 +323,7 @@ TEST(ReviewJson, ReadsTheFirstGameAsTheProgramDoes) {
          start,
          {},
          "*",
-         "position startpos moves",
+         "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
          ""},
     };
     for (const Case &c : cases) {
@@ -337,7 +370,11 @@ TEST(ReviewJson, KeepsWhatTheGameSaysAroundItsMoves) {
               std::vector<std::string>{"1... c5 2. Nf3 (2. c3 d5) 2... d6"});
     EXPECT_EQ(Texts(moves[1]["comments"]), std::vector<std::string>{" a line comment"});
     EXPECT_EQ(moves[2]["uci"].text, "g1f3");
-    EXPECT_EQ(game["positions"][3]["command"].text, "position startpos moves e2e4 e7e5 g1f3");
+    // Each position as itself, its clocks and en passant square included.
+    EXPECT_EQ(game["positions"][1]["command"].text,
+              "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_EQ(game["positions"][3]["command"].text,
+              "position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
 }
 
 // The engine's lines for a position: a score from the side to move's view, its line, its move.
@@ -456,7 +493,8 @@ TEST(ReviewJson, AGameThatEndsInMateIsAnnotatedFromTheAnswers) {
     const Json annotated =
         Parse(Annotate_Game_Json(scholars_mate, Joined(Scholars_Mate_Answers()), 7));
     ASSERT_FALSE(annotated.Has("error")) << annotated["error"].text;
-    EXPECT_EQ(annotated["annotator"].text, "Zantor " ZANTOR_VERSION ", depth 7");
+    EXPECT_EQ(annotated["annotator"].text,
+              "zantor-annotate " ZANTOR_VERSION ", Zantor, depth 7, hash 16");
     EXPECT_EQ(annotated["startEval"].text, "0.30");
     EXPECT_EQ(annotated["startCp"].number, 30);
     const Json &plies = annotated["plies"];

@@ -113,6 +113,7 @@ bool Has_Unsent(Game_Slot &slot) {
 
 struct Annotation_Run {
     Annotate_Options options;
+    std::string annotator; // the Annotator tag's value, once the engines have said their name
     Engine_Pool pool;
     Input_Stream input;
     Game_Output output;
@@ -125,9 +126,9 @@ struct Annotation_Run {
 };
 
 void Finish_Game(Annotation_Run &run, Game_Slot &slot) {
-    const std::string text =
-        slot.game.readable ? Annotate_Game(slot.game, slot.plan, slot.answers, run.options.depth)
-                           : Write_Unannotated_Game(slot.game);
+    const std::string text = slot.game.readable
+                                 ? Annotate_Game(slot.game, slot.plan, slot.answers, run.annotator)
+                                 : Write_Unannotated_Game(slot.game);
     slot.text = run.options.shards != 0 ? Shard_Game_Line(slot.game.number) + text : text;
     slot.finished = true;
     // The game's text is all that is kept of it.
@@ -161,7 +162,7 @@ bool Take_Game(Annotation_Run &run, int &status) {
     // found there is written again.
     if (Checking_Output(run.output)) {
         const bool last = run.output.checked_games + 1 == run.output.found_games;
-        if (!Check_Output_Game(run.output, game, Annotator_Text(run.options.depth), why)) {
+        if (!Check_Output_Game(run.output, game, run.annotator, why)) {
             status = Fail(why, EXIT_USAGE);
             return false;
         }
@@ -177,13 +178,6 @@ bool Take_Game(Annotation_Run &run, int &status) {
         Finish_Game(run, slot);
     run.window.push_back(std::move(slot));
     return true;
-}
-
-bool Searching(const Engine_Pool &pool) {
-    for (long long task : pool.task_of)
-        if (task >= 0)
-            return true;
-    return false;
 }
 
 bool Window_Has_Unsent(Annotation_Run &run) {
@@ -237,7 +231,7 @@ int Annotate_Stream(Annotation_Run &run) {
                       Bytes_Read(run.input), input_ended ? Games_Out(run) : 0, false);
         if (run.window.empty() && input_ended)
             break;
-        if (!Searching(run.pool))
+        if (!Any_Searching(run.pool))
             continue;
         long long task;
         Engine_Answer answer;
@@ -288,29 +282,44 @@ int Annotate(const Annotate_Options &options, const char *argv0) {
         if (path == "-")
             run.input.bytes = 0;
 
-    const std::string settings =
-        Annotator_Text(options.depth) + ", hash " + std::to_string(options.hash_megabytes);
-    const std::string header =
-        options.shards != 0 ? Shard_Header(options.shard, options.shards, settings) : "";
-    std::string why;
-    if (!Prepare_Output(run.output, options.output, header, why))
-        return Fail(why, EXIT_USAGE);
-    if (!Checking_Output(run.output) && !Open_Output(run.output, why))
-        return Fail(why, EXIT_USAGE);
-
+    // The engines first: the Annotator tag that the output is checked against names them.
     Engine_Settings engine;
-    engine.path =
+    const std::string program =
         options.engine.empty() ? Program_Folder(argv0) + Engine_File_Name() : options.engine;
+    const std::string found = Find_Program(program);
+    if (found.empty())
+        return Fail("cannot find the engine " + program + " (name it with --engine PROGRAM)",
+                    EXIT_ENGINE_FAILED);
+    engine.command = {found};
+    engine.command.insert(engine.command.end(), options.engine_arguments.begin(),
+                          options.engine_arguments.end());
     engine.depth = options.depth;
     engine.hash_megabytes = options.hash_megabytes;
+    for (const std::string &option : options.engine_options) {
+        const size_t equals = option.find('=');
+        engine.options.push_back({option.substr(0, equals), option.substr(equals + 1)});
+    }
     int jobs = options.jobs > 0 ? options.jobs : Usable_Cores();
     if (jobs > Most_Children_Watched())
         jobs = Most_Children_Watched();
-    if (!File_Exists(engine.path))
-        return Fail("cannot find the engine " + engine.path + " (name it with --engine PATH)",
-                    EXIT_ENGINE_FAILED);
-    if (!Start_Engines(run.pool, engine, jobs, why))
-        return Fail(why, EXIT_ENGINE_FAILED);
+    std::string why;
+    bool usage = false;
+    if (!Start_Engines(run.pool, engine, jobs, usage, why))
+        return Fail(why, usage ? EXIT_USAGE : EXIT_ENGINE_FAILED);
+    Annotator_Settings settings;
+    settings.engine_name = run.pool.engine_name;
+    settings.depth = options.depth;
+    settings.hash_megabytes = options.hash_megabytes;
+    settings.engine_options = options.engine_options;
+    run.annotator = Annotator_Text(settings);
+
+    const std::string header =
+        options.shards != 0 ? Shard_Header(options.shard, options.shards, run.annotator) : "";
+    if (!Prepare_Output(run.output, options.output, header, why) ||
+        (!Checking_Output(run.output) && !Open_Output(run.output, why))) {
+        Stop_Engines(run.pool);
+        return Fail(why, EXIT_USAGE);
+    }
 
     Start_Progress(run.progress, !options.quiet && Standard_Error_Is_Terminal(), run.input.bytes);
     const int status = Annotate_Stream(run);

@@ -2,6 +2,7 @@
 // "=", and "--" ends the options.
 #include "annotate_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -14,6 +15,30 @@ bool Read_Number(const std::string &text, int low, int high, int &value) {
     if (read < low || read > high)
         return false;
     value = static_cast<int>(read);
+    return true;
+}
+
+// NAME=VALUE for the engine. The table size and the threads have options of their own here,
+// since the annotator's promises rest on them.
+bool Read_Engine_Option(const std::string &text, std::string &why) {
+    const size_t equals = text.find('=');
+    const std::string name = equals == std::string::npos ? "" : text.substr(0, equals);
+    if (name.empty() || name.find_first_not_of(' ') == std::string::npos) {
+        why = "--engine-option wants NAME=VALUE (such as \"Skill Level=10\"), not \"" + text + "\"";
+        return false;
+    }
+    std::string lower;
+    for (const char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "hash") {
+        why = "--engine-option cannot set Hash: use --hash";
+        return false;
+    }
+    if (lower == "threads") {
+        why = "--engine-option cannot set Threads: each engine searches on one thread, so that "
+              "the output is the same on every run; use --jobs for more engines";
+        return false;
+    }
     return true;
 }
 
@@ -48,7 +73,8 @@ bool Parse_Options(const std::vector<std::string> &arguments, Annotate_Options &
         }
         const bool takes_value = word == "-o" || word == "--output" || word == "--depth" ||
                                  word == "--hash" || word == "--jobs" || word == "--shard" ||
-                                 word == "--engine";
+                                 word == "--engine" || word == "--engine-arg" ||
+                                 word == "--engine-option";
         if (takes_value && !has_value) {
             if (i + 1 == arguments.size()) {
                 why = "option " + word + " needs a value";
@@ -87,6 +113,12 @@ bool Parse_Options(const std::vector<std::string> &arguments, Annotate_Options &
             }
         } else if (word == "--engine") {
             options.engine = value;
+        } else if (word == "--engine-arg") {
+            options.engine_arguments.push_back(value);
+        } else if (word == "--engine-option") {
+            if (!Read_Engine_Option(value, why))
+                return false;
+            options.engine_options.push_back(value);
         } else if (word == "--merge") {
             options.merge = true;
         } else if (word == "--quiet" || word == "-q") {
@@ -129,8 +161,12 @@ std::string Usage_Text() {
            "  --jobs N           engines searching at once (default: one per core)\n"
            "  --shard K/N        annotate only games K, K+N, K+2N, ... for a later --merge\n"
            "  --merge            put the files of shards 1/N to N/N back in input order\n"
-           "  --engine PATH      the engine to search with (default: zantor beside this\n"
-           "                     program)\n"
+           "  --engine PROGRAM   the UCI engine to search with: a path, or a name looked up\n"
+           "                     on PATH (default: zantor beside this program)\n"
+           "  --engine-arg ARG   an argument for the engine (repeatable)\n"
+           "  --engine-option NAME=VALUE\n"
+           "                     a UCI option for the engine (repeatable); Threads and\n"
+           "                     MultiPV are set to 1 where the engine has them\n"
            "  -q, --quiet        no progress on standard error\n"
            "  -h, --help         this text\n"
            "  --version          the program's version\n"

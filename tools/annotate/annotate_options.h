@@ -32,6 +32,8 @@ struct Annotate_Options {
     int shard = 0, shards = 0; // --shard K/N; 0/0: all games
     bool merge = false;        // the inputs are shard files to put back together
     std::string engine;        // empty: zantor beside this program
+    std::vector<std::string> engine_arguments;
+    std::vector<std::string> engine_options; // "NAME=VALUE", in the order given
     bool help = false, version = false;
 };
 

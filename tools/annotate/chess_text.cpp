@@ -145,7 +145,9 @@ bool Material_Possible(const char board[64], bool white, std::string &why) {
     return true;
 }
 
-bool Read_Castling(const std::string &field, const char board[64], std::string &why) {
+// The castling field's form only: a right whose king or rook has left home is dropped when the
+// position is set up, as other PGN readers drop it.
+bool Read_Castling(const std::string &field, std::string &why) {
     if (field == "-")
         return true;
     std::string seen;
@@ -159,36 +161,17 @@ bool Read_Castling(const std::string &field, const char board[64], std::string &
             return false;
         }
         seen += c;
-        const bool white = c == 'K' || c == 'Q';
-        const int king_square = white ? E1 : E8;
-        const int rook_square = c == 'K' ? H1 : c == 'Q' ? A1 : c == 'k' ? H8 : A8;
-        if (board[king_square] != (white ? 'K' : 'k') ||
-            board[rook_square] != (white ? 'R' : 'r')) {
-            why = std::string("castling right ") + c + " without the king and rook at home";
-            return false;
-        }
     }
     return true;
 }
 
-bool Read_Passage(const std::string &field, const char board[64], bool white_to_move,
-                  std::string &why) {
+// The en passant field's form only: a square that no double step can have made is dropped when
+// the position is set up, as other PGN readers drop it.
+bool Read_Passage(const std::string &field, std::string &why) {
     if (field == "-")
         return true;
     if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8') {
         why = "en passant field '" + field + "' is not a square";
-        return false;
-    }
-    const int file = field[0] - 'a', rank = field[1] - '1';
-    // The pawn that just made a double step stands beyond the square, which it and the square
-    // it came from left empty.
-    const int expected_rank = white_to_move ? 5 : 2;
-    const int step = white_to_move ? -8 : 8;
-    const int target = rank * 8 + file;
-    const bool sound = rank == expected_rank && board[target] == 0 && board[target - step] == 0 &&
-                       board[target + step] == (white_to_move ? 'p' : 'P');
-    if (!sound) {
-        why = "en passant square " + field + " does not follow a double step";
         return false;
     }
     return true;
@@ -330,8 +313,7 @@ bool Set_Game_Position(Board_Position &p, const std::string &fen, std::string &w
             why = "a pawn on the first or last rank";
             return false;
         }
-    if (!Read_Castling(fields[2], board, why) ||
-        !Read_Passage(fields[3], board, white_to_move, why))
+    if (!Read_Castling(fields[2], why) || !Read_Passage(fields[3], why))
         return false;
     int halfmove = 0, fullmove = 1;
     if (fields.size() == 6) {
@@ -339,8 +321,10 @@ bool Set_Game_Position(Board_Position &p, const std::string &fen, std::string &w
             why = "halfmove clock '" + fields[4] + "' is not a number";
             return false;
         }
-        if (!Read_Clock(fields[5], fullmove) || fullmove < 1) {
-            why = "move number '" + fields[5] + "' is not a number from 1";
+        // Move number 0 is read as 1, as pgn-extract and python-chess read it: some programs
+        // write it so.
+        if (!Read_Clock(fields[5], fullmove)) {
+            why = "move number '" + fields[5] + "' is not a number";
             return false;
         }
     }
@@ -386,6 +370,14 @@ int Fen_Move_Number(const std::string &fen) {
     return number;
 }
 
+int Fen_Halfmove_Clock(const std::string &fen) {
+    const std::vector<std::string> fields = Fields_Of(fen);
+    int clock = 0;
+    if (fields.size() < 6 || !Read_Clock(fields[4], clock))
+        return 0;
+    return clock;
+}
+
 int Legal_Moves(const Board_Position &p, Move moves[]) {
     Board_Position q = p;
     Move_List list;
@@ -414,6 +406,24 @@ Game_State State_Of(const Board_Position &p) {
     if (Legal_Moves(p, moves) > 0)
         return GAME_GOES_ON;
     return Side_In_Check(p, Side_To_Move(p)) ? GAME_CHECKMATE : GAME_STALEMATE;
+}
+
+bool Resets_Halfmove_Clock(Move m) {
+    return Is_Capture(m) || Moving_Kind(m) == PAWN;
+}
+
+std::string Repetition_Key(const Board_Position &p) {
+    Move moves[MOVE_LIST_SIZE];
+    const int n = Legal_Moves(p, moves);
+    bool passage_capture = false;
+    for (int i = 0; i < n; ++i)
+        passage_capture = passage_capture || Move_Type_Of(moves[i]) == move_taking_passage;
+    // The FEN without its clocks, and without its en passant square where no capture can use it.
+    std::string key = Fen_Of(p);
+    key.resize(key.rfind(' ', key.rfind(' ') - 1));
+    if (!passage_capture)
+        key.replace(key.rfind(' ') + 1, std::string::npos, "-");
+    return key;
 }
 
 std::string Uci_Of(Move m) {

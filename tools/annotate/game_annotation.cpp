@@ -1,32 +1,43 @@
 // From a game and its engine answers to the annotated PGN.
 #include "game_annotation.h"
 
+#include <unordered_map>
+
 Game_Plan Plan_Game(const Pgn_Game &game) {
     Game_Plan plan;
-    plan.command_start = game.standard_start ? "position startpos moves"
-                                             : "position fen " + game.start_fen + " moves";
     Board_Position position;
     std::string why;
     Set_Game_Position(position, game.start_fen, why);
+    int halfmove_clock = Fen_Halfmove_Clock(game.start_fen);
+    int move_number = Fen_Move_Number(game.start_fen);
+    std::unordered_map<std::string, int> occurrences; // by repetition key
     const size_t plies = game.moves.size();
-    plan.moves_end.push_back(0);
     for (size_t k = 0;; ++k) {
-        plan.states.push_back(State_Of(position));
+        plan.fens.push_back(Fen_Of(position, halfmove_clock, move_number));
+        // The position's own end first: a mate on the fiftieth move is a mate.
+        Game_State state = State_Of(position);
+        const int seen = ++occurrences[Repetition_Key(position)];
+        if (state == GAME_GOES_ON && seen >= 3)
+            state = GAME_THREEFOLD_REPETITION;
+        else if (state == GAME_GOES_ON && halfmove_clock >= FIFTY_MOVES_HALFMOVES)
+            state = GAME_FIFTY_MOVES;
+        plan.states.push_back(state);
         plan.white_to_move.push_back(position.colour_move == WHITE);
-        plan.searched.push_back(plies > 0 && plan.states.back() == GAME_GOES_ON);
+        plan.searched.push_back(plies > 0 && state == GAME_GOES_ON);
         if (k == plies)
             break;
         Move move;
         Move_From_Uci(position, game.moves[k].uci, move);
+        halfmove_clock = Resets_Halfmove_Clock(move) ? 0 : halfmove_clock + 1;
+        if (position.colour_move == BLACK)
+            ++move_number;
         Play(position, move);
-        plan.moves_text += " " + game.moves[k].uci;
-        plan.moves_end.push_back(plan.moves_text.size());
     }
     return plan;
 }
 
 std::string Position_Command(const Game_Plan &plan, size_t k) {
-    return plan.command_start + plan.moves_text.substr(0, plan.moves_end[k]);
+    return "position fen " + plan.fens[k];
 }
 
 Review_Score Score_Of(const Game_Plan &plan, size_t k, const Engine_Answer &answer) {
@@ -35,6 +46,8 @@ Review_Score Score_Of(const Game_Plan &plan, size_t k, const Engine_Answer &answ
     case GAME_CHECKMATE:
         return {SCORE_CHECKMATED, -sign};
     case GAME_STALEMATE:
+    case GAME_THREEFOLD_REPETITION:
+    case GAME_FIFTY_MOVES:
         return {SCORE_CP, 0};
     case GAME_GOES_ON:
         break;
@@ -42,8 +55,32 @@ Review_Score Score_Of(const Game_Plan &plan, size_t k, const Engine_Answer &answ
     return {answer.mate ? SCORE_MATE : SCORE_CP, sign * answer.value};
 }
 
-std::string Annotator_Text(int depth) {
-    return std::string("Zantor ") + ZANTOR_VERSION + ", depth " + std::to_string(depth);
+namespace {
+// The note on a position where the game is over; empty where it goes on.
+const char *Game_Over_Note(Game_State state) {
+    switch (state) {
+    case GAME_CHECKMATE:
+        return "Checkmate.";
+    case GAME_STALEMATE:
+        return "Stalemate.";
+    case GAME_THREEFOLD_REPETITION:
+        return "Draw by threefold repetition.";
+    case GAME_FIFTY_MOVES:
+        return "Draw by the fifty-move rule.";
+    case GAME_GOES_ON:
+        break;
+    }
+    return "";
+}
+} // namespace
+
+std::string Annotator_Text(const Annotator_Settings &settings) {
+    std::string text = std::string("zantor-annotate ") + ZANTOR_VERSION + ", " +
+                       settings.engine_name + ", depth " + std::to_string(settings.depth) +
+                       ", hash " + std::to_string(settings.hash_megabytes);
+    for (const std::string &option : settings.engine_options)
+        text += ", " + option;
+    return text;
 }
 
 Game_Review Review_Answers(const Pgn_Game &game, const Game_Plan &plan,
@@ -68,10 +105,7 @@ Game_Review Review_Answers(const Pgn_Game &game, const Game_Plan &plan,
     for (size_t k = 1; k <= plies; ++k) {
         Ply_Note &note = review.notes[k - 1];
         note.eval = Eval_Text(scores[k]);
-        if (plan.states[k] == GAME_CHECKMATE)
-            note.game_over = "Checkmate.";
-        if (plan.states[k] == GAME_STALEMATE)
-            note.game_over = "Stalemate.";
+        note.game_over = Game_Over_Note(plan.states[k]);
         const Side mover = plan.white_to_move[k - 1] ? WHITE : BLACK;
         const Move_Advice advice = Advise_Move(scores[k - 1], scores[k], mover);
         const Engine_Answer &best = answers[k - 1];
@@ -103,8 +137,8 @@ Game_Review Review_Answers(const Pgn_Game &game, const Game_Plan &plan,
     return review;
 }
 
-std::vector<Pgn_Tag> Review_Tags(const Game_Review &review, int depth) {
-    std::vector<Pgn_Tag> tags = {{"Annotator", Annotator_Text(depth)}};
+std::vector<Pgn_Tag> Review_Tags(const Game_Review &review, const std::string &annotator) {
+    std::vector<Pgn_Tag> tags = {{"Annotator", annotator}};
     if (review.notes.empty())
         return tags;
     const Side_Review *sides = review.sides;
@@ -131,7 +165,7 @@ std::vector<Pgn_Tag> Review_Tags(const Game_Review &review, int depth) {
 }
 
 std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
-                          const std::vector<Engine_Answer> &answers, int depth) {
+                          const std::vector<Engine_Answer> &answers, const std::string &annotator) {
     const Game_Review review = Review_Answers(game, plan, answers);
-    return Write_Annotated_Game(game, Review_Tags(review, depth), review.notes);
+    return Write_Annotated_Game(game, Review_Tags(review, annotator), review.notes);
 }

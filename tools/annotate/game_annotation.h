@@ -12,18 +12,18 @@
 
 // The positions of a readable game: position k is the one after k plies (k = 0 .. moves).
 struct Game_Plan {
-    std::string command_start;       // "position startpos moves" or "position fen ... moves"
-    std::string moves_text;          // " e2e4 e7e5 ...": every move with a blank before it
-    std::vector<size_t> moves_end;   // moves_end[k]: length of moves_text holding k moves
-    std::vector<Game_State> states;  // per position: whether the game is over there
+    std::vector<std::string> fens;   // per position: its FEN, clocks included
+    std::vector<Game_State> states;  // per position: whether the game is over there, and why
     std::vector<bool> white_to_move; // per position
     std::vector<bool> searched;      // per position: whether an engine searches it
 };
 
 // Plans the searches of a readable game. A game without moves needs none.
 Game_Plan Plan_Game(const Pgn_Game &game);
-// The UCI position command for position k (the moves from the game's start, so that the engine
-// counts repetitions).
+// The UCI position command for position k: the position itself, as a FEN. An engine that were
+// given the game's moves would count a position of the game seen once before as a draw, and a
+// side far ahead that merely moved a piece back would be scored 0.00; the rules' own draws by
+// repetition are the plan's to find.
 std::string Position_Command(const Game_Plan &plan, size_t k);
 // A score from the engine (side to move's view) or from the game's end, in White's view.
 Review_Score Score_Of(const Game_Plan &plan, size_t k, const Engine_Answer &answer);
@@ -40,10 +40,19 @@ struct Game_Review {
 // answers[k] belongs to position k (unused where the position was not searched).
 Game_Review Review_Answers(const Pgn_Game &game, const Game_Plan &plan,
                            const std::vector<Engine_Answer> &answers);
+// Everything a search's answer depends on, which the Annotator tag records so that a resumed
+// run or a merge never mixes the answers of other settings.
+struct Annotator_Settings {
+    std::string engine_name; // as the engine's "id name" line says
+    int depth = 0;
+    int hash_megabytes = 0;
+    std::vector<std::string> engine_options; // "NAME=VALUE", as given on the command line
+};
+// The Annotator tag's value: "zantor-annotate 1.0.0, Zantor, depth 11, hash 16", then each
+// engine option.
+std::string Annotator_Text(const Annotator_Settings &settings);
 // The tags the review adds: the annotator, each side's accuracy and loss, and its marks.
-std::vector<Pgn_Tag> Review_Tags(const Game_Review &review, int depth);
+std::vector<Pgn_Tag> Review_Tags(const Game_Review &review, const std::string &annotator);
 // The annotated game: notes on every move, the review's tags.
 std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
-                          const std::vector<Engine_Answer> &answers, int depth);
-// The Annotator tag's value: "Zantor 1.0.0, depth 12".
-std::string Annotator_Text(int depth);
+                          const std::vector<Engine_Answer> &answers, const std::string &annotator);

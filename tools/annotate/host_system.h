@@ -13,6 +13,10 @@
 std::string Program_Folder(const char *argv0);
 // The engine's file name in that folder: "zantor", or "zantor.exe" on Windows.
 std::string Engine_File_Name();
+// The program a command names, found as a shell finds it: a name with a folder in it as it is,
+// a bare name in the folders of PATH (on Windows also with ".exe" added). Empty when there is
+// none.
+std::string Find_Program(const std::string &name);
 // The processors this process may run on (its affinity, as a batch system sets it).
 int Usable_Cores();
 // Whether standard error is a terminal that shows progress.

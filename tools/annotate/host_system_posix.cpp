@@ -3,7 +3,9 @@
 #include "host_system.h"
 
 #include <climits>
+#include <cstdlib>
 #include <sched.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,6 +20,30 @@ std::string Program_Folder(const char *argv0) {
 
 std::string Engine_File_Name() {
     return "zantor";
+}
+
+std::string Find_Program(const std::string &name) {
+    if (name.empty())
+        return std::string();
+    if (name.find('/') != std::string::npos)
+        return access(name.c_str(), F_OK) == 0 ? name : std::string();
+    const char *path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    for (;;) {
+        const size_t end = folders.find(':', start);
+        const std::string folder =
+            folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        // An empty entry is the current folder, as the shells take it.
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        struct stat status;
+        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            return std::string();
+        start = end + 1;
+    }
 }
 
 int Usable_Cores() {

@@ -55,6 +55,11 @@ std::string Engine_File_Name() {
     return "zantor.cjs";
 }
 
+// An engine here is a WebAssembly module's file: named by its path, never looked up.
+std::string Find_Program(const std::string &name) {
+    return File_Exists(name) ? name : std::string();
+}
+
 int Usable_Cores() {
     const int cores = Node_Cores();
     return cores > 0 ? cores : 1;

@@ -2,6 +2,7 @@
 #include "host_system.h"
 #include "windows_text.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <vector>
@@ -67,6 +68,39 @@ std::string Program_Folder(const char *) {
 
 std::string Engine_File_Name() {
     return "zantor.exe";
+}
+
+std::string Find_Program(const std::string &name) {
+    if (name.empty())
+        return std::string();
+    const bool has_folder = name.find_first_of("\\/:") != std::string::npos;
+    const bool has_extension = name.find('.', name.find_last_of("\\/:") + 1) != std::string::npos;
+    // As CreateProcess looks for a program: the name, then with ".exe" when it has no extension.
+    const auto found = [&](const std::string &candidate) {
+        if (File_Exists(candidate))
+            return candidate;
+        if (!has_extension && File_Exists(candidate + ".exe"))
+            return candidate + ".exe";
+        return std::string();
+    };
+    if (has_folder)
+        return found(name);
+    const wchar_t *path = _wgetenv(L"PATH");
+    const std::string folders = path != nullptr ? Narrow_Text(path) : std::string();
+    size_t start = 0;
+    for (;;) {
+        const size_t end = folders.find(';', start);
+        const std::string folder =
+            folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!folder.empty()) {
+            const std::string program = found(folder + "\\" + name);
+            if (!program.empty())
+                return program;
+        }
+        if (end == std::string::npos)
+            return std::string();
+        start = end + 1;
+    }
 }
 
 int Usable_Cores() {

@@ -3,6 +3,7 @@
 
 #include "annotate_options.h"
 #include "game_annotation.h"
+#include "uci/uci.h"
 
 namespace {
 
@@ -49,6 +50,10 @@ const char *Game_State_Name(Game_State state) {
         return "checkmate";
     case GAME_STALEMATE:
         return "stalemate";
+    case GAME_THREEFOLD_REPETITION:
+        return "threefold repetition";
+    case GAME_FIFTY_MOVES:
+        return "fifty-move rule";
     case GAME_GOES_ON:
         break;
     }
@@ -226,6 +231,12 @@ bool Engine_Answers_Of(const std::string &answers_text, const Game_Plan &plan,
 
 std::string Annotate_Game_Json(const std::string &pgn_text, const std::string &answers_text,
                                int depth) {
+    // The page searches with Zantor's own engine, at the default table size.
+    Annotator_Settings settings;
+    settings.engine_name = ENGINE_NAME;
+    settings.depth = depth;
+    settings.hash_megabytes = DEFAULT_HASH_MEGABYTES;
+    const std::string annotator = Annotator_Text(settings);
     Pgn_Game game;
     std::string why;
     std::string pgn;
@@ -237,13 +248,13 @@ std::string Annotate_Game_Json(const std::string &pgn_text, const std::string &a
             if (!Engine_Answers_Of(answers_text, plan, answers, why))
                 return "{\"error\":" + Json_String(why) + "}";
             review = Review_Answers(game, plan, answers);
-            pgn = Write_Annotated_Game(game, Review_Tags(review, depth), review.notes);
+            pgn = Write_Annotated_Game(game, Review_Tags(review, annotator), review.notes);
         } else {
             pgn = Write_Unannotated_Game(game);
         }
     }
     const bool scored = !review.scores.empty();
-    return "{\"pgn\":" + Json_String(pgn) + ",\"annotator\":" + Json_String(Annotator_Text(depth)) +
+    return "{\"pgn\":" + Json_String(pgn) + ",\"annotator\":" + Json_String(annotator) +
            ",\"sides\":{\"white\":" + Side_Json(review.sides[WHITE]) +
            ",\"black\":" + Side_Json(review.sides[BLACK]) +
            "},\"plies\":" + Plies_Json(review, answers) +

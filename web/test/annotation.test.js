@@ -50,11 +50,12 @@ const readCases = [
       { san: 'Nf3', uci: 'g1f3', nags: [], comments: [], variations: [] },
     ],
     result: '*',
+    // Each position as itself, its clocks and en passant square included.
     commands: [
-      'position startpos moves',
-      'position startpos moves e2e4',
-      'position startpos moves e2e4 e7e5',
-      'position startpos moves e2e4 e7e5 g1f3',
+      'position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1',
+      'position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1',
+      'position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2',
+      'position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2',
     ],
   },
   {
@@ -69,9 +70,9 @@ const readCases = [
     ],
     result: '0-1',
     commands: [
-      'position fen 4k3/8/8/8/8/8/4P3/4K3 b - - 0 40 moves',
-      'position fen 4k3/8/8/8/8/8/4P3/4K3 b - - 0 40 moves e8d7',
-      'position fen 4k3/8/8/8/8/8/4P3/4K3 b - - 0 40 moves e8d7 e2e4',
+      'position fen 4k3/8/8/8/8/8/4P3/4K3 b - - 0 40',
+      'position fen 8/3k4/8/8/8/8/4P3/4K3 w - - 1 41',
+      'position fen 8/3k4/8/8/4P3/8/8/4K3 b - e3 0 41',
     ],
   },
   {
@@ -82,6 +83,15 @@ const readCases = [
     sans: ['f3', 'e5', 'g4', 'Qh4#'],
     result: '0-1',
     lastPosition: { searched: false, gameOver: 'checkmate' },
+  },
+  {
+    name: 'the start position a third time is a draw: not searched',
+    pgn: '1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 *\n',
+    readable: true,
+    tags: [],
+    sans: ['Nf3', 'Nf6', 'Ng1', 'Ng8', 'Nf3', 'Nf6', 'Ng1', 'Ng8'],
+    result: '*',
+    lastPosition: { searched: false, gameOver: 'threefold repetition' },
   },
   {
     name: 'an illegal move: the moves before it are kept, and why and where',
@@ -206,7 +216,7 @@ test('annotateGame gives zantor-annotate’s bytes for the native engine’s ans
   // written game, read back, has them.
   const tags = tagsOf(annotated.pgn);
   assert.equal(tags.Annotator, annotated.annotator);
-  assert.equal(annotated.annotator, `Zantor ${version}, depth ${DEPTH}`);
+  assert.equal(annotated.annotator, `zantor-annotate ${version}, Zantor, depth ${DEPTH}, hash ${annotation.hashMegabytes}`);
   for (const [side, Side] of [
     ['white', 'White'],
     ['black', 'Black'],
