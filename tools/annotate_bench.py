@@ -6,7 +6,8 @@ round so that the machine's drift falls on each of them alike:
 
   annotate-1  zantor-annotate --jobs 1 --depth D -q GAME
   engine      one zantor process given exactly the dialogue zantor-annotate --jobs 1 gives its
-              engine (uci, setoption, then per position ucinewgame / position / go depth D),
+              engine (uci, setoption, isready, then per position ucinewgame / isready /
+              position / go depth D),
               each command sent when the answer to the one before it has come, as the annotator
               sends them; here nothing else runs beside the engine
   annotate-2  zantor-annotate --jobs 2 --depth D -q GAME

@@ -216,7 +216,10 @@ test('annotateGame gives zantor-annotate’s bytes for the native engine’s ans
   // written game, read back, has them.
   const tags = tagsOf(annotated.pgn);
   assert.equal(tags.Annotator, annotated.annotator);
-  assert.equal(annotated.annotator, `zantor-annotate ${version}, Zantor, depth ${DEPTH}, hash ${annotation.hashMegabytes}`);
+  assert.equal(
+    annotated.annotator,
+    `zantor-annotate ${version}, Zantor, depth ${DEPTH}, hash ${annotation.hashMegabytes}`,
+  );
   for (const [side, Side] of [
     ['white', 'White'],
     ['black', 'Black'],
@@ -260,6 +263,46 @@ test('annotateGame gives zantor-annotate’s bytes for the native engine’s ans
   // Rd8# mates Black: the graph's White edge.
   assert.equal(annotated.plies.at(-1).gameOver, 'Checkmate.');
   assert.equal(annotated.plies.at(-1).cp, 100000);
+});
+
+// A side a queen and a rook up moves a knight out and back: still winning, not a blunder, until
+// the first position stands on the board a third time.
+const repetitionGame = `[Event "Repetition"]
+[FEN "4k1n1/pppppppp/8/8/8/8/PPPPPPPP/RN1QK1NR w KQ - 0 1"]
+[SetUp "1"]
+[Result "*"]
+
+1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 *
+`;
+
+test('annotateGame judges each position as itself, and the third repetition as a draw, as zantor-annotate does', async () => {
+  const annotation = await loadAnnotation();
+  const game = annotation.readGame(repetitionGame);
+  assert.ok(game.readable, game.error);
+  assert.deepEqual(
+    game.positions.map((position) => position.gameOver),
+    ['', '', '', '', '', '', '', '', 'threefold repetition'],
+  );
+  const answers = await nativeAnswers(game.positions, DEPTH, annotation.hashMegabytes);
+  const annotated = annotation.annotateGame(repetitionGame, answers, DEPTH);
+  assert.deepEqual(
+    annotated.plies.map((ply) => ply.judgement),
+    ['', '', '', '', '', '', '', ''],
+  );
+  annotated.plies.slice(0, 7).forEach((ply, i) => assert.ok(ply.cp > 2000, `move ${i + 1}: ${ply.eval}`));
+  assert.equal(annotated.plies.at(-1).gameOver, 'Draw by threefold repetition.');
+
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zantor-annotation-'));
+  try {
+    const input = path.join(work, 'repetition.pgn');
+    fs.writeFileSync(input, repetitionGame);
+    const expected = execFileSync(process.env.ZANTOR_ANNOTATE, ['--depth', String(DEPTH), '-q', input], {
+      encoding: 'utf8',
+    });
+    assert.equal(annotated.pgn, expected);
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
 });
 
 test('annotateGame refuses answers that do not fit the game', async () => {
