@@ -65,7 +65,9 @@ TEST(AnnotateEngine, AnyUciEngineIsAskedAsTheUciTextSaysAndNamed) {
               std::string::npos)
         << run.out;
     // The exact score of the first line, from the side to move's view turned to White's.
-    EXPECT_NE(run.out.find("1. e4 { [%eval -0.35] } 1... e5 { [%eval 0.35] } *"), std::string::npos)
+    EXPECT_NE(
+        run.out.find("1. e4 { [%eval -0.35] } 1... e5 { [%eval 0.35] } { C20 King's Pawn Game }"),
+        std::string::npos)
         << run.out;
     // One thread and one line, the engine's own spelling of an option, isready after the
     // options and after each ucinewgame, each position as itself.

@@ -145,6 +145,21 @@ TEST(AnnotateRun, EachPositionIsJudgedAsItselfAndTheThirdRepetitionIsADraw) {
     rmdir(folder.c_str());
 }
 
+// A second look at the moves marked: the deeper searches are the same whichever engine ran them,
+// and the tag records their depth.
+TEST(AnnotateRun, ASecondLookGivesTheSameBytesWhateverTheNumberOfEngines) {
+    const std::vector<std::string> args = {"--depth", "2", "--second-look", "4", classics};
+    std::vector<std::string> one = args, three = args;
+    one.insert(one.begin(), {"--jobs", "1"});
+    three.insert(three.begin(), {"--jobs", "3"});
+    const Annotate_Result first = Run_Annotate(one);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(Run_Annotate(three).out, first.out);
+    EXPECT_EQ(Tag_Values(first.out, "Annotator")[0],
+              "zantor-annotate " ZANTOR_VERSION ", Zantor, depth 2, hash 16, second look 4");
+    EXPECT_NE(first.out, Run_Annotate({"--depth", "2", classics}).out);
+}
+
 TEST(AnnotateRun, BadGamesAreReportedPassedThroughAndCounted) {
     const Annotate_Result run = Run_Annotate({"--depth", "2", broken});
     EXPECT_EQ(run.status, 1);
@@ -204,6 +219,9 @@ TEST(AnnotateRun, UsageErrorsAndBadInputAreRefusedClearly) {
         {{"--quiet=yes"}, "", 2, "option --quiet takes no value"},
         {{"--merge"}, "", 2, "--merge wants the shard files"},
         {{"--merge", "--shard", "1/2", classics}, "", 2, "--merge and --shard"},
+        {{"--second-look", "11"}, "", 2, "--second-look wants a depth above --depth (11)"},
+        {{"--depth", "5", "--second-look", "4"}, "", 2, "above --depth (5)"},
+        {{"--second-look", "deep"}, "", 2, "--second-look wants a depth from 2 to"},
         {{"--engine", "/nonexistent/zantor", classics}, "", 3, "cannot find the engine"},
         {{"--engine", "/bin/true", classics}, "", 3, "the engine /bin/true stopped "},
         {{"-o", classics, classics}, "", 2, "is also an input"},

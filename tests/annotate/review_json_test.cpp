@@ -449,6 +449,8 @@ void Expect_Figures_Agree_With_Pgn(const Json &annotated) {
             comments.push_back(ply["gameOver"].text);
         if (!ply["advice"].text.empty())
             comments.push_back(ply["advice"].text);
+        if (!ply["opening"].text.empty())
+            comments.push_back(ply["opening"].text);
         std::vector<std::string> read;
         for (const std::string &comment : move.comments)
             read.push_back(Words(comment));

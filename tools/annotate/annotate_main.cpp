@@ -99,6 +99,12 @@ struct Game_Slot {
     std::vector<Engine_Answer> answers;
     size_t next = 0;    // the next position to hand out
     size_t waiting = 0; // positions handed out and not answered yet
+    // The second look: positions searched again deeper, those still to hand out, and whether
+    // the answers coming in now are the deeper ones.
+    std::vector<bool> deeper;
+    std::vector<size_t> look_again;
+    size_t look_next = 0;
+    bool looking = false;
     bool finished = false;
     std::string text; // the game's output, once finished
 };
@@ -108,7 +114,8 @@ constexpr long long TASKS_PER_GAME = 1 << 20; // above the plies a game can have
 bool Has_Unsent(Game_Slot &slot) {
     while (slot.next < slot.plan.searched.size() && !slot.plan.searched[slot.next])
         ++slot.next;
-    return !slot.finished && slot.next < slot.plan.searched.size();
+    return !slot.finished &&
+           (slot.next < slot.plan.searched.size() || slot.look_next < slot.look_again.size());
 }
 
 struct Annotation_Run {
@@ -135,6 +142,19 @@ void Finish_Game(Annotation_Run &run, Game_Slot &slot) {
     slot.game = Pgn_Game();
     slot.plan = Game_Plan();
     slot.answers.clear();
+    slot.deeper.clear();
+}
+
+// Every answer of the game is in: its second look begins or goes on, or it is finished.
+void Game_Answered(Annotation_Run &run, Game_Slot &slot) {
+    if (run.options.second_look_depth != 0) {
+        slot.look_again = Positions_To_Look_Again(slot.game, slot.plan, slot.answers, slot.deeper);
+        slot.look_next = 0;
+        slot.looking = !slot.look_again.empty();
+        if (slot.looking)
+            return;
+    }
+    Finish_Game(run, slot);
 }
 
 // Takes the next game of the input into the window, or passes it by. False at the end of the
@@ -173,6 +193,7 @@ bool Take_Game(Annotation_Run &run, int &status) {
     if (game.readable) {
         slot.plan = Plan_Game(game);
         slot.answers.resize(slot.plan.searched.size());
+        slot.deeper.assign(slot.plan.searched.size(), false);
     }
     if (!Has_Unsent(slot))
         Finish_Game(run, slot);
@@ -211,12 +232,14 @@ int Annotate_Stream(Annotation_Run &run) {
         for (Game_Slot &slot : run.window) {
             int engine;
             while (Has_Unsent(slot) && (engine = Idle_Engine(run.pool)) >= 0) {
+                const bool first = slot.next < slot.plan.searched.size();
+                const size_t position = first ? slot.next++ : slot.look_again[slot.look_next++];
                 const long long task =
-                    slot.serial * TASKS_PER_GAME + static_cast<long long>(slot.next);
-                if (!Start_Search(run.pool, engine, task, Position_Command(slot.plan, slot.next),
-                                  why))
+                    slot.serial * TASKS_PER_GAME + static_cast<long long>(position);
+                const int depth = first ? run.options.depth : run.options.second_look_depth;
+                if (!Start_Search(run.pool, engine, task, Position_Command(slot.plan, position),
+                                  depth, why))
                     return Fail(why, EXIT_ENGINE_FAILED);
-                ++slot.next;
                 ++slot.waiting;
             }
         }
@@ -246,10 +269,12 @@ int Annotate_Stream(Annotation_Run &run) {
                             Position_Command(slot.plan, position) + "\")",
                         EXIT_ENGINE_FAILED);
         slot.answers[position] = answer;
+        if (slot.looking)
+            slot.deeper[position] = true;
         --slot.waiting;
         ++run.positions_searched;
         if (slot.waiting == 0 && !Has_Unsent(slot))
-            Finish_Game(run, slot);
+            Game_Answered(run, slot);
     }
     if (Checking_Output(run.output))
         return Fail(run.output.path + " holds more games than this command writes: remove it or "
@@ -293,7 +318,6 @@ int Annotate(const Annotate_Options &options, const char *argv0) {
     engine.command = {found};
     engine.command.insert(engine.command.end(), options.engine_arguments.begin(),
                           options.engine_arguments.end());
-    engine.depth = options.depth;
     engine.hash_megabytes = options.hash_megabytes;
     for (const std::string &option : options.engine_options) {
         const size_t equals = option.find('=');
@@ -310,6 +334,7 @@ int Annotate(const Annotate_Options &options, const char *argv0) {
     settings.engine_name = run.pool.engine_name;
     settings.depth = options.depth;
     settings.hash_megabytes = options.hash_megabytes;
+    settings.second_look_depth = options.second_look_depth;
     settings.engine_options = options.engine_options;
     run.annotator = Annotator_Text(settings);
 

@@ -74,7 +74,7 @@ bool Parse_Options(const std::vector<std::string> &arguments, Annotate_Options &
         const bool takes_value = word == "-o" || word == "--output" || word == "--depth" ||
                                  word == "--hash" || word == "--jobs" || word == "--shard" ||
                                  word == "--engine" || word == "--engine-arg" ||
-                                 word == "--engine-option";
+                                 word == "--second-look" || word == "--engine-option";
         if (takes_value && !has_value) {
             if (i + 1 == arguments.size()) {
                 why = "option " + word + " needs a value";
@@ -93,6 +93,12 @@ bool Parse_Options(const std::vector<std::string> &arguments, Annotate_Options &
             if (!Read_Number(value, 1, MAX_DEPTH, options.depth)) {
                 why = "--depth wants a number from 1 to " + std::to_string(MAX_DEPTH) + ", not \"" +
                       value + "\"";
+                return false;
+            }
+        } else if (word == "--second-look") {
+            if (!Read_Number(value, 2, MAX_DEPTH, options.second_look_depth)) {
+                why = "--second-look wants a depth from 2 to " + std::to_string(MAX_DEPTH) +
+                      ", not \"" + value + "\"";
                 return false;
             }
         } else if (word == "--hash") {
@@ -136,6 +142,10 @@ bool Parse_Options(const std::vector<std::string> &arguments, Annotate_Options &
         why = "--merge and --shard do not go together: merge the files the shards wrote";
         return false;
     }
+    if (options.second_look_depth != 0 && options.second_look_depth <= options.depth) {
+        why = "--second-look wants a depth above --depth (" + std::to_string(options.depth) + ")";
+        return false;
+    }
     if (options.merge && options.inputs.empty()) {
         why = "--merge wants the shard files to merge";
         return false;
@@ -155,6 +165,8 @@ std::string Usage_Text() {
            "  --depth N          search depth per position (default " +
            std::to_string(DEFAULT_DEPTH) +
            ")\n"
+           "  --second-look D    search the positions around each marked move again to\n"
+           "                     depth D (above --depth) and judge them by that\n"
            "  --hash MB          each engine's table size in megabytes (default " +
            std::to_string(DEFAULT_HASH_MEGABYTES) +
            ")\n"

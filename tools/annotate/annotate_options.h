@@ -27,7 +27,8 @@ struct Annotate_Options {
     std::string output;              // -o FILE; empty: standard output
     int depth = DEFAULT_DEPTH;
     int hash_megabytes = DEFAULT_HASH_MEGABYTES;
-    int jobs = 0; // 0: one per usable core
+    int second_look_depth = 0; // 0: none; else deeper than depth
+    int jobs = 0;              // 0: one per usable core
     bool quiet = false;
     int shard = 0, shards = 0; // --shard K/N; 0/0: all games
     bool merge = false;        // the inputs are shard files to put back together

@@ -264,14 +264,13 @@ bool Any_Searching(const Engine_Pool &pool) {
 }
 
 bool Start_Search(Engine_Pool &pool, int engine, long long task,
-                  const std::string &position_command, std::string &why) {
+                  const std::string &position_command, int depth, std::string &why) {
     Pool_Engine &one = pool.engines[engine];
     one.task = task;
     one.answer = Engine_Answer();
     one.started_at = std::chrono::steady_clock::now();
     // The position follows once the engine says it is ready after clearing its table.
-    one.search_commands =
-        position_command + "\ngo depth " + std::to_string(pool.settings.depth) + "\n";
+    one.search_commands = position_command + "\ngo depth " + std::to_string(depth) + "\n";
     one.awaiting_ready = true;
     if (Write_To_Child(one.process, "ucinewgame\nisready\n"))
         return true;

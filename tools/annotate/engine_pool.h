@@ -27,7 +27,6 @@ struct Engine_Option {
 struct Engine_Settings {
     std::vector<std::string> command; // the program (a path) and its arguments
     int hash_megabytes = 16;
-    int depth = 12;
     std::vector<Engine_Option> options; // set after the program's own, in this order
 };
 
@@ -62,9 +61,10 @@ int Idle_Engine(const Engine_Pool &pool);
 // Whether some engine is searching.
 bool Any_Searching(const Engine_Pool &pool);
 // Hands a search to an idle engine: position_command is the whole "position ..." line without
-// its line end. task is the caller's number for it, given back with the answer.
+// its line end, searched to depth. task is the caller's number for it, given back with the
+// answer.
 bool Start_Search(Engine_Pool &pool, int engine, long long task,
-                  const std::string &position_command, std::string &why);
+                  const std::string &position_command, int depth, std::string &why);
 // Waits until some engine finishes its search and returns its task and answer. False when an
 // engine stopped or no search runs; why says which and how.
 bool Next_Answer(Engine_Pool &pool, long long &task, Engine_Answer &answer, std::string &why);

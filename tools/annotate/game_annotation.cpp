@@ -1,6 +1,7 @@
 // From a game and its engine answers to the annotated PGN.
 #include "game_annotation.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 Game_Plan Plan_Game(const Pgn_Game &game) {
@@ -24,6 +25,7 @@ Game_Plan Plan_Game(const Pgn_Game &game) {
         plan.states.push_back(state);
         plan.white_to_move.push_back(position.colour_move == WHITE);
         plan.searched.push_back(plies > 0 && state == GAME_GOES_ON);
+        plan.openings.push_back(game.standard_start ? Opening_Of(position) : nullptr);
         if (k == plies)
             break;
         Move move;
@@ -78,6 +80,8 @@ std::string Annotator_Text(const Annotator_Settings &settings) {
     std::string text = std::string("zantor-annotate ") + ZANTOR_VERSION + ", " +
                        settings.engine_name + ", depth " + std::to_string(settings.depth) +
                        ", hash " + std::to_string(settings.hash_megabytes);
+    if (settings.second_look_depth != 0)
+        text += ", second look " + std::to_string(settings.second_look_depth);
     for (const std::string &option : settings.engine_options)
         text += ", " + option;
     return text;
@@ -127,6 +131,15 @@ Game_Review Review_Answers(const Pgn_Game &game, const Game_Plan &plan,
         Play(before, move);
     }
 
+    // The opening: its name after the last move that is still in the table.
+    for (size_t k = plies; k >= 1; --k) {
+        if (plan.openings[k] != nullptr) {
+            review.opening = plan.openings[k];
+            review.notes[k - 1].opening = review.opening->eco + " " + review.opening->name;
+            break;
+        }
+    }
+
     // Each side's accuracy and loss where it moved, and its marks as the text shows them.
     Review_Game(scores, plan.white_to_move[0] ? WHITE : BLACK, review.sides);
     for (const Side side : {WHITE, BLACK}) {
@@ -137,8 +150,34 @@ Game_Review Review_Answers(const Pgn_Game &game, const Game_Plan &plan,
     return review;
 }
 
-std::vector<Pgn_Tag> Review_Tags(const Game_Review &review, const std::string &annotator) {
-    std::vector<Pgn_Tag> tags = {{"Annotator", annotator}};
+std::vector<size_t> Positions_To_Look_Again(const Pgn_Game &game, const Game_Plan &plan,
+                                            const std::vector<Engine_Answer> &answers,
+                                            const std::vector<bool> &deeper) {
+    std::vector<size_t> positions;
+    const Game_Review review = Review_Answers(game, plan, answers);
+    for (size_t move = 0; move < review.marks.size(); ++move) {
+        if (review.marks[move] == JUDGEMENT_NONE)
+            continue;
+        for (const size_t k : {move, move + 1})
+            if (plan.searched[k] && !deeper[k] && (positions.empty() || positions.back() != k))
+                positions.push_back(k);
+    }
+    return positions;
+}
+
+std::vector<Pgn_Tag> Review_Tags(const Pgn_Game &game, const Game_Review &review,
+                                 const std::string &annotator) {
+    std::vector<Pgn_Tag> tags;
+    // The game's own opening tags are kept.
+    const auto has_tag = [&](const char *name) {
+        return std::any_of(game.tags.begin(), game.tags.end(),
+                           [&](const Pgn_Tag &tag) { return tag.name == name; });
+    };
+    if (review.opening != nullptr && !has_tag("ECO") && !has_tag("Opening")) {
+        tags.push_back({"ECO", review.opening->eco});
+        tags.push_back({"Opening", review.opening->name});
+    }
+    tags.push_back({"Annotator", annotator});
     if (review.notes.empty())
         return tags;
     const Side_Review *sides = review.sides;
@@ -167,5 +206,5 @@ std::vector<Pgn_Tag> Review_Tags(const Game_Review &review, const std::string &a
 std::string Annotate_Game(const Pgn_Game &game, const Game_Plan &plan,
                           const std::vector<Engine_Answer> &answers, const std::string &annotator) {
     const Game_Review review = Review_Answers(game, plan, answers);
-    return Write_Annotated_Game(game, Review_Tags(review, annotator), review.notes);
+    return Write_Annotated_Game(game, Review_Tags(game, review, annotator), review.notes);
 }

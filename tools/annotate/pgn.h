@@ -95,6 +95,7 @@ struct Ply_Note {
     std::string advice;    // e.g. "(0.25 → -1.30) Mistake. Nf3 was best."; empty: none
     std::vector<std::string> line_uci; // best line from the position BEFORE the move, written
                                        // as a variation in SAN; empty: none
+    std::string opening; // "C41 Philidor Defense" after the last move in the opening table
 };
 // The game as PGN export text, ending with its result and one empty line: the input's tags with
 // `extra_tags` added (a tag of the same name replaced in place), then every move with the game's

@@ -193,7 +193,10 @@ std::string Write_Game(const Pgn_Game &game, const std::vector<Pgn_Tag> &extra_t
                 m.Comment(note->game_over);
             if (!note->advice.empty())
                 m.Comment(note->advice);
-            number_due = !note->eval.empty() || !note->game_over.empty() || !note->advice.empty();
+            if (!note->opening.empty())
+                m.Comment(note->opening);
+            number_due = !note->eval.empty() || !note->game_over.empty() || !note->advice.empty() ||
+                         !note->opening.empty();
         }
         for (const std::string &comment : move.comments)
             m.Comment(comment);

@@ -105,6 +105,14 @@ std::string Moves_Json(const Pgn_Game &game) {
     return Json_List(moves);
 }
 
+// A position's name in the opening table: {"eco", "name"}, or null.
+std::string Opening_Json(const Opening *opening) {
+    if (opening == nullptr)
+        return "null";
+    return "{\"eco\":" + Json_String(opening->eco) + ",\"name\":" + Json_String(opening->name) +
+           "}";
+}
+
 std::string Positions_Json(const Pgn_Game &game) {
     if (!game.readable)
         return "[]";
@@ -113,7 +121,8 @@ std::string Positions_Json(const Pgn_Game &game) {
     for (size_t k = 0; k < plan.states.size(); ++k)
         positions.push_back("{\"command\":" + Json_String(Position_Command(plan, k)) +
                             ",\"searched\":" + Json_Bool(plan.searched[k]) +
-                            ",\"gameOver\":" + Json_String(Game_State_Name(plan.states[k])) + "}");
+                            ",\"gameOver\":" + Json_String(Game_State_Name(plan.states[k])) +
+                            ",\"opening\":" + Opening_Json(plan.openings[k]) + "}");
     return Json_List(positions);
 }
 
@@ -130,7 +139,8 @@ std::string Plies_Json(const Game_Review &review, const std::vector<Engine_Answe
                         ",\"gameOver\":" + Json_String(note.game_over) +
                         ",\"judgement\":" + Json_String(Judgement_Key(review.marks[i])) +
                         ",\"nag\":" + std::to_string(note.nag) +
-                        ",\"advice\":" + Json_String(note.advice) + ",\"best\":" + best +
+                        ",\"advice\":" + Json_String(note.advice) +
+                        ",\"opening\":" + Json_String(note.opening) + ",\"best\":" + best +
                         ",\"line\":" + Json_Strings(review.line_san[i]) + "}");
     }
     return Json_List(plies);
@@ -248,7 +258,7 @@ std::string Annotate_Game_Json(const std::string &pgn_text, const std::string &a
             if (!Engine_Answers_Of(answers_text, plan, answers, why))
                 return "{\"error\":" + Json_String(why) + "}";
             review = Review_Answers(game, plan, answers);
-            pgn = Write_Annotated_Game(game, Review_Tags(review, annotator), review.notes);
+            pgn = Write_Annotated_Game(game, Review_Tags(game, review, annotator), review.notes);
         } else {
             pgn = Write_Unannotated_Game(game);
         }

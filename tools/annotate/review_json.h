@@ -19,7 +19,8 @@ std::string Json_String(const std::string &text);
 std::string Review_Settings_Json();
 // The first game of pgn_text (text before it that is no game passed over), as read:
 // {"readable", "error", "errorLine", "tags", "startFen", "leadingComments", "moves", "result",
-// "positions"}; positions[k] is what an engine is asked about the position after k plies.
+// "positions"}; positions[k] is what an engine is asked about the position after k plies, and
+// its name in the opening table ({"eco", "name"} or null).
 std::string Read_Game_Json(const std::string &pgn_text);
 // The engine's answers from their text, position k's lines read as zantor-annotate reads an
 // engine's output (up to the bestmove line). False, with why, unless the text has one answer per

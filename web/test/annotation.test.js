@@ -241,7 +241,7 @@ test('annotateGame gives zantor-annotate’s bytes for the native engine’s ans
     assert.equal(ply.nag, nagOf[ply.judgement], `move ${i + 1}`);
     const nags = ply.nag !== 0 && !own.nags.includes(ply.nag) ? [...own.nags, ply.nag] : own.nags;
     assert.deepEqual(move.nags, nags, `move ${i + 1}`);
-    const notes = [ply.eval && `[%eval ${ply.eval}]`, ply.gameOver, ply.advice].filter(Boolean);
+    const notes = [ply.eval && `[%eval ${ply.eval}]`, ply.gameOver, ply.advice, ply.opening].filter(Boolean);
     // The writer puts a comment's words one blank apart inside its braces.
     const words = (comment) => comment.trim().split(/\s+/).join(' ');
     assert.deepEqual(move.comments.map(words), [...notes, ...own.comments.map(words)], `move ${i + 1}`);
@@ -263,6 +263,28 @@ test('annotateGame gives zantor-annotate’s bytes for the native engine’s ans
   // Rd8# mates Black: the graph's White edge.
   assert.equal(annotated.plies.at(-1).gameOver, 'Checkmate.');
   assert.equal(annotated.plies.at(-1).cp, 100000);
+});
+
+test('readGame names each position from the opening table, by position, and none from a set-up start', async () => {
+  const annotation = await loadAnnotation();
+  const philidor = { eco: 'C41', name: 'Philidor Defense' };
+  const cases = [
+    { pgn: '1. e4 e5 2. Nf3 d6 3. a3 *\n', openings: [null, 'B00', 'C20', 'C40', 'C41', null] },
+    { pgn: '1. Nf3 d6 2. e4 e5 *\n', openings: [null, 'A04', 'A04', null, 'C41'] },
+    {
+      pgn: '[FEN "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 2"]\n\n2. e4 e5 *\n',
+      openings: [null, null, null],
+    },
+  ];
+  for (const c of cases) {
+    const game = annotation.readGame(c.pgn);
+    assert.deepEqual(
+      game.positions.map((position) => position.opening?.eco ?? null),
+      c.openings,
+      c.pgn,
+    );
+  }
+  assert.deepEqual(annotation.readGame(cases[1].pgn).positions[4].opening, philidor);
 });
 
 // A side a queen and a rook up moves a knight out and back: still winning, not a blunder, until
