@@ -10,23 +10,6 @@
 #include "pgn_test_support.h"
 
 namespace {
-// The position after a line of SAN moves from the start; false when a move is not legal.
-bool After(const std::string &line, Board_Position &p) {
-    std::string why;
-    Set_Game_Position(p, STANDARD_START_FEN, why);
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) {
-        if (word.back() == '.')
-            continue;
-        Move m;
-        if (!Move_From_San(p, word, m, why))
-            return false;
-        Play(p, m);
-    }
-    return true;
-}
-
 TEST(Openings, EveryEntryOfTheTableIsFoundByItsOwnMoves) {
     std::istringstream table(OPENING_TABLE_TEXT);
     std::string row;
@@ -38,7 +21,7 @@ TEST(Openings, EveryEntryOfTheTableIsFoundByItsOwnMoves) {
             continue;
         ++entries;
         Board_Position p;
-        ASSERT_TRUE(After(row.substr(line_at + 1), p)) << row;
+        ASSERT_TRUE(Play_San_Line(p, row.substr(line_at + 1))) << row;
         const Opening *opening = Opening_Of(p);
         ASSERT_NE(opening, nullptr) << row;
         EXPECT_EQ(opening->eco + "\t" + opening->name, row.substr(0, line_at)) << row;

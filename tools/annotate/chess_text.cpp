@@ -597,6 +597,21 @@ std::string Fen_Of(const Board_Position &p, int halfmove_clock, int fullmove_num
     return fen;
 }
 
+bool Play_San_Line(Board_Position &p, const std::string &line) {
+    std::string why;
+    Set_Game_Position(p, STANDARD_START_FEN, why);
+    const std::vector<std::string> words = Fields_Of(line);
+    for (const std::string &word : words) {
+        if (word.back() == '.')
+            continue;
+        Move m;
+        if (!Move_From_San(p, word, m, why))
+            return false;
+        Play(p, m);
+    }
+    return true;
+}
+
 std::vector<std::string> San_Line(const Board_Position &p, const std::vector<std::string> &uci) {
     std::vector<std::string> line;
     Board_Position q = p;

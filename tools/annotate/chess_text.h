@@ -61,5 +61,8 @@ bool Resets_Halfmove_Clock(Move m);
 std::string Repetition_Key(const Board_Position &p);
 // The FEN of p; the record keeps no clocks, so they are written as given.
 std::string Fen_Of(const Board_Position &p, int halfmove_clock = 0, int fullmove_number = 1);
+// Sets p to the position after a line of SAN moves from the start ("1. e4 e5 2. Nf3", move
+// numbers passed over); false at a move that is not legal.
+bool Play_San_Line(Board_Position &p, const std::string &line);
 // The SAN text of a line of coordinate moves from p; stops at the first that is not legal.
 std::vector<std::string> San_Line(const Board_Position &p, const std::vector<std::string> &uci);

@@ -7,23 +7,6 @@
 #include "chess_text.h"
 
 namespace {
-// Plays a line of SAN moves from the start ("1. e4 e5 2. Nf3"); false when a move is not legal.
-bool Play_Line(const std::string &line, Board_Position &p) {
-    std::string why;
-    Set_Game_Position(p, STANDARD_START_FEN, why);
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) {
-        if (word.back() == '.')
-            continue;
-        Move m;
-        if (!Move_From_San(p, word, m, why))
-            return false;
-        Play(p, m);
-    }
-    return true;
-}
-
 // Each named position's opening, by its repetition key; where two lines reach one position, the
 // first line's name stands.
 std::unordered_map<std::string, Opening> Read_Table() {
@@ -36,7 +19,7 @@ std::unordered_map<std::string, Opening> Read_Table() {
         if (line_at == std::string::npos || row.compare(0, name_at, "eco") == 0)
             continue;
         Board_Position p;
-        if (!Play_Line(row.substr(line_at + 1), p))
+        if (!Play_San_Line(p, row.substr(line_at + 1)))
             continue;
         table.emplace(Repetition_Key(p), Opening{row.substr(0, name_at),
                                                  row.substr(name_at + 1, line_at - name_at - 1)});
