@@ -6,8 +6,8 @@
 
 A.pgn and B.pgn are zantor-annotate's output for the same games in the same order (for example
 one run with Zantor and one with --engine stockfish). Only the review's marks count: the NAG
-$6, $2 or $4 of a move whose review note (its first comment, the [%eval] or "Checkmate." /
-"Stalemate.") is followed by the review's advice, "(0.25 → -1.30) Mistake. Nf3 was best.". A
+$6, $2 or $4 of a move whose review notes (its first comments: the [%eval], then where the game
+is over "Checkmate.", "Stalemate." or "Draw by ...") are followed by the review's advice, "(0.25 → -1.30) Mistake. Nf3 was best.". A
 game's own NAGs and comments, which zantor-annotate keeps after the review's, do not count.
 
 Exit status 0, or 2 with one line on standard error when a file cannot be read or the two files

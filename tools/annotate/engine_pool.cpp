@@ -11,6 +11,10 @@
 #include <sstream>
 
 namespace {
+// Options the annotator sets itself to 1 where an engine offers them: one thread, so that the
+// same position gives the same answer on every run; one line, the one that is read.
+constexpr const char *SINGLE_VALUED_OPTIONS[] = {"Threads", "MultiPV"};
+
 std::vector<std::string> Words(const std::string &line) {
     std::vector<std::string> words;
     std::istringstream stream(line);

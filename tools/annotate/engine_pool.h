@@ -46,10 +46,6 @@ struct Engine_Pool {
     std::vector<Pool_Engine> engines;
 };
 
-// Options the annotator sets itself to 1 where an engine offers them: one thread, so that the
-// same position gives the same answer on every run; one line, the one that is read.
-inline constexpr const char *SINGLE_VALUED_OPTIONS[] = {"Threads", "MultiPV"};
-
 // Starts count engines and waits for each to finish its UCI handshake (uci, then Hash, Threads
 // and MultiPV where offered and the settings' options, then isready). On failure every engine
 // started is stopped again and why says what went wrong; usage is set when the fault is the
